@@ -1,0 +1,132 @@
+// DOS files, directories and processes on this host: drive letters mapped to host folders,
+// DOS paths resolved without regard to case, numbered text files, directory search, the
+// current directory, and commands run through the command processor.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/environment.h"
+
+namespace platform {
+
+class Console;
+
+// Drive letters mapped to host folders: QUORRA_DRIVE_<letter>=<folder>; with none set,
+// C: is $XDG_DATA_HOME/quorra/C (default ~/.local/share/quorra/C), created when missing.
+class DriveMap {
+ public:
+  static DriveMap FromEnvironment(const Environment& env);
+  void Map(char letter, std::string hostFolder);  // the folder made absolute, no closing '/'
+  std::optional<std::string> Folder(char letter) const;  // letter in either case
+  // The drive whose folder holds this absolute host path, and the DOS path on it
+  // ("\" for the drive's root, else "\UM\DOCS" in the host's spelling).
+  struct Location {
+    char drive;
+    std::string dosPath;
+  };
+  std::optional<Location> Locate(std::string_view hostPath) const;
+  const std::map<char, std::string>& Drives() const { return drives_; }
+
+ private:
+  std::map<char, std::string> drives_;  // upper-case letter -> folder
+};
+
+// A DOS path taken apart: drive (0 when none given), whether it starts at the root,
+// and its components ("." and ".." kept for the resolver).
+struct DosPath {
+  char drive = 0;
+  bool absolute = false;
+  std::vector<std::string> parts;
+  bool trailingSeparator = false;
+};
+DosPath ParseDosPath(std::string_view text);
+// DOS wildcard match of a file name against a pattern, without regard to case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+// The run-time error number for a host errno.
+int ErrorNumberFromErrno(int hostErrno);
+
+enum class OpenMode {
+  Input,    // missing: 53
+  Output,   // created or emptied
+  Append,   // created if missing; written after the data, over a Ctrl-Z in the last 256 bytes
+  Replace,  // as Output, but the old file is replaced only when the new one is complete
+};
+
+class Dos {
+ public:
+  // `console` hands the terminal to child commands. The process's host working directory
+  // gives the current drive and directory; it must lie on a mapped drive (see Located).
+  Dos(DriveMap drives, Environment env, Console& console);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  const DriveMap& Drives() const { return drives_; }
+  const Environment& Env() const { return env_; }
+  // False when the host working directory is on no mapped drive.
+  bool Located() const;
+
+  // ---- Paths (dos_paths.cpp) ----
+  // The host path of a DOS path, each component matched without regard to case; a last
+  // component that does not exist is spelled as given. A missing folder on the way: 76;
+  // an unmapped drive: 68; wildcards or bad characters: 64.
+  std::string HostPath(std::string_view dosPath, QUORRA_HERE) const;
+  char CurrentDrive() const;
+
+  // ---- Files (dos_files.cpp) ----
+  void Open(int number, std::string_view path, OpenMode mode, QUORRA_HERE);
+  // Up to CR (a following LF skipped) or a lone LF, without the end; nothing left: 62.
+  std::string ReadLine(int number, QUORRA_HERE);
+  // True at the end of the data or at a Ctrl-Z.
+  bool AtEnd(int number, QUORRA_HERE);
+  void Write(int number, std::string_view text, QUORRA_HERE);
+  void EndLine(int number, QUORRA_HERE);  // CR LF
+  void Close(int number, QUORRA_HERE);
+  void CloseAll();
+  bool IsOpen(int number) const;
+
+  // ---- Directory search (dos_find.cpp) ----
+  // Normal files only, in name order; "" when none. A pattern ending in ":" or "\" is "*.*".
+  std::string FindFirst(std::string_view pattern, QUORRA_HERE);
+  std::string FindNext();
+
+  // ---- Directories (dos_dirs.cpp) ----
+  // "C:\" for a root, else "C:\UM" without a closing backslash.
+  std::string CurrentDirectory() const;
+  std::string CurrentDirectory(char drive, QUORRA_HERE) const;
+  void ChangeDirectory(std::string_view path, QUORRA_HERE);
+  void ChangeDrive(char drive, QUORRA_HERE);
+  void MakeDirectory(std::string_view path, QUORRA_HERE);  // existing: 75
+  void RemoveDirectory(std::string_view path, QUORRA_HERE);
+  void Rename(std::string_view oldPath, std::string_view newPath, QUORRA_HERE);  // 53, 58, 64
+  void Delete(std::string_view path, QUORRA_HERE);
+
+  // ---- Commands (dos_run.cpp) ----
+  // COMSPEC runs with "/C" and the command (cut to 124 characters), and is waited for.
+  // No COMSPEC: error 5. The exit status is not seen.
+  void RunCommand(std::string_view command, QUORRA_HERE);
+
+  struct OpenFile;
+
+ private:
+  OpenFile& File(int number, const std::source_location& where);
+  struct Resolved;
+  Resolved Resolve(std::string_view dosPath, const std::source_location& where) const;
+
+  DriveMap drives_;
+  Environment env_;
+  Console& console_;
+  std::map<char, std::string> driveDirs_;  // the current directory of the drives not current
+  std::map<int, std::unique_ptr<OpenFile>> files_;
+  std::vector<std::string> findResults_;
+  std::size_t findNext_ = 0;
+};
+
+}  // namespace platform

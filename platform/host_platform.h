@@ -1,0 +1,28 @@
+// The real platform of a program: the host clock, the terminal, the speaker output chosen by
+// QUORRA_SOUND and the drives mapped from the environment.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class HostPlatform {
+ public:
+  // Null, with a message for the user in `problem`, when the program cannot run here
+  // (the current folder lies on no mapped drive, or there is no terminal).
+  static std::unique_ptr<HostPlatform> Create(const std::string& programName, std::string& problem);
+  ~HostPlatform();
+
+  Platform& Get() { return platform_; }
+
+ private:
+  HostPlatform(DriveMap drives, Environment env);
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  Platform platform_;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The PC speaker: a queue of tones in time, the two music strings that wait for it, and the
+// outputs that make it heard or logged.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/control.h"
+
+namespace platform {
+
+class Console;
+class Environment;
+
+// Where the tones go. The queue keeps its time whatever the output.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  // A tone of `ticks` timer ticks that starts at `start` on the monotonic clock.
+  virtual void Tone(double frequencyHz, double ticks, MonoTime start) = 0;
+  virtual void Music(std::string_view text) = 0;
+  virtual void Silence() = 0;
+};
+
+// Nothing is heard.
+std::unique_ptr<SoundOutput> MakeSilentOutput();
+// One line per operation: "tone 300 1", "music MFO0T132L24", "silence".
+std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string& line)> sink);
+// QUORRA_SOUND: "off" (default) or "log:PATH" (lines appended to PATH).
+std::unique_ptr<SoundOutput> MakeSoundOutput(const Environment& env);
+
+class Speaker {
+ public:
+  Speaker(Console& console, std::unique_ptr<SoundOutput> output);
+  // Queued, returns at once. Counted in 1/32 tick, at least one. Under 37 Hz: error 5.
+  // 0 ticks: silence, the queue is emptied.
+  void Sound(double frequencyHz, double ticks, QUORRA_HERE);
+  // "MFO0T132L24" or "MFO0T255L64": returns when the queued tones have played.
+  void Music(std::string_view text, QUORRA_HERE);
+  // When the last queued tone ends.
+  MonoTime QueueEnd() const { return queueEnd_; }
+
+ private:
+  Console& console_;
+  std::unique_ptr<SoundOutput> output_;
+  MonoTime queueEnd_{0};
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+// The real terminal as a Device: raw input decoded into PC keys, the screen buffer drawn
+// through the presenter, and the terminal restored on every way out.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/device.h"
+
+namespace platform {
+
+class TerminalDevice final : public Device {
+ public:
+  // Takes over the terminal on stdin/stdout. Null, with a message in `problem`, when there is
+  // no terminal.
+  static std::unique_ptr<TerminalDevice> Open(Clock& clock, std::string& problem);
+  // Draws what is pending, leaves the picture on the terminal's main screen with the terminal
+  // cursor at the program's cursor, and restores the terminal.
+  ~TerminalDevice() override;
+
+  void Present(const ScreenState& screen) override;
+  std::optional<Key> ReadKey(MonoTime deadline) override;
+  void Suspend() override;
+  void Resume() override;
+
+  // Bytes written to the terminal since it was opened.
+  std::size_t BytesSent() const;
+
+  struct Impl;
+
+ private:
+  explicit TerminalDevice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
