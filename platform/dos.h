@@ -47,6 +47,9 @@ struct DosPath {
   bool trailingSeparator = false;
 };
 DosPath ParseDosPath(std::string_view text);
+// True when a name holds a character DOS forbids in names: < > | " and control characters,
+// and the wildcards * and ? unless they are allowed (search patterns).
+bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed = false);
 // DOS wildcard match of a file name against a pattern, without regard to case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The run-time error number for a host errno.
@@ -116,14 +119,34 @@ class Dos {
   struct OpenFile;
 
  private:
+  // A DOS path matched against the host folders of its drive (dos_paths.cpp).
+  struct Resolved {
+    char drive = 0;
+    std::vector<std::string> parts;  // from the root, host spelling; a missing last one as given
+    std::string hostPath;
+    std::string parentHost;  // the host folder that holds the last component
+    bool exists = false;
+    bool isDirectory = false;
+    bool isRegular = false;
+    bool readOnly = false;  // no write permission bit: DOS's read-only attribute
+    bool trailingSeparator = false;
+  };
+
   OpenFile& File(int number, const std::source_location& where);
-  struct Resolved;
+  // 0 when resolved, else the error number. Names must not hold wildcards or bad characters.
+  int TryResolve(const DosPath& path, Resolved& out) const;
   Resolved Resolve(std::string_view dosPath, const std::source_location& where) const;
+  // A drive's current directory as components in the host's spelling; false when unmapped.
+  bool DriveDirectory(char drive, std::vector<std::string>& parts) const;
+  // Flushes and closes a file (for Replace, puts the new file in place); 0 or the error
+  // number. The number is free afterwards whatever happened.
+  int CloseFile(int number);
 
   DriveMap drives_;
   Environment env_;
   Console& console_;
-  std::map<char, std::string> driveDirs_;  // the current directory of the drives not current
+  // The current directory ("\UM", host spelling) of the drives that are not current.
+  std::map<char, std::string> driveDirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
   std::vector<std::string> findResults_;
   std::size_t findNext_ = 0;

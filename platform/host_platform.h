@@ -19,8 +19,8 @@ class HostPlatform {
   Platform& Get() { return platform_; }
 
  private:
-  HostPlatform(DriveMap drives, Environment env);
   struct Parts;
+  explicit HostPlatform(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;
   Platform platform_;
 };

@@ -1,0 +1,54 @@
+// All state of the menu program: reset at every start and restart; what must last is in files.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "menu/data/menu_table.h"
+
+namespace menu {
+
+// One line each of ALARMX.DAT.
+struct AlarmSettings {
+  std::string alarmDate;      // MM-DD-YYYY
+  std::string alarmTime;      // HH:MM, 24-hour
+  std::string alarmTimeText;  // hh:mm with "a" or "p", as typed
+  std::string alarmStatus;    // "ALARM", "EVENT" or "OFF"
+  std::string eventFile;
+};
+
+struct MonthRecord {
+  std::string_view name;
+  int days = 0;
+};
+
+struct MenuState {
+  std::string homeDir;  // ends in a backslash, or empty: the current directory
+  AlarmSettings alarm;
+  std::array<MonthRecord, 12> monthTable{};
+  int borderColor = 0;
+
+  MenuTable menuTable;
+  int entryCount = 0;
+
+  int currentEntry = 0;
+  int currentRow = 0;
+  int currentCol = 0;
+  int pageWrap = 0;
+  int drawIndex = 0;
+  int highlightFore = 0;
+  int highlightBack = 0;
+
+  std::string shortDate;  // MM-DD-YY
+  std::string searchPrefix;
+  int lastKeyTime = 0;
+  int screenBlanked = 0;
+  int alarmArmed = 0;
+  std::string paramText;
+
+  // From start-up step 10 on, run-time errors go to the fatal error handler.
+  bool fatalHandlerInstalled = false;
+};
+
+}  // namespace menu

@@ -1,0 +1,113 @@
+// The start-up sequence of the menu program, step by step.
+#include "menu/core/startup.h"
+
+#include "menu/core/main_loop.h"
+#include "menu/data/menu_file.h"
+
+namespace menu {
+namespace {
+
+constexpr int SETTINGS_FILE = 1;
+constexpr const char* CONFIG_FILE = "\\QUORRAX.cfg";
+constexpr const char* ALARM_FILE = "ALARMX.DAT";
+constexpr const char* ALARM_BANNER = " ALARM: ";
+constexpr const char* EVENT_BANNER = " EVENT: ";
+constexpr int BANNER_ROW = 24;
+constexpr int ALARM_BANNER_COL = 24;
+constexpr int EVENT_BANNER_COL = 42;
+
+// F1, F2 and F3 are trapped from start-up on; their screens are installed here.
+void InstallFunctionKeys(MenuState&, platform::Platform& p) {
+  for (int n = 1; n <= 3; ++n) {
+    p.console.SetTrap(n, [] {});
+    p.console.TrapOn(n);
+  }
+}
+
+}  // namespace
+
+const std::array<MonthRecord, 12> MONTH_DATA = {{
+    {"January", 31}, {"February", 28}, {"March", 31}, {"April", 30}, {"May", 31}, {"June", 30},
+    {"July", 31}, {"August", 31}, {"September", 30}, {"October", 31}, {"November", 30}, {"December", 31},
+}};
+
+void ReadConfiguration(MenuState& state, platform::Platform& p) {
+  if (p.dos.FindFirst(CONFIG_FILE).empty()) return;
+  p.dos.Open(SETTINGS_FILE, CONFIG_FILE, platform::OpenMode::Input);
+  if (!p.dos.AtEnd(SETTINGS_FILE)) state.homeDir = p.dos.ReadLine(SETTINGS_FILE);
+  if (state.homeDir.empty() || state.homeDir.back() != '\\') state.homeDir += '\\';
+  for (int line = 2; line <= 3; ++line) {
+    if (!p.dos.AtEnd(SETTINGS_FILE)) p.dos.ReadLine(SETTINGS_FILE);
+  }
+  p.dos.Close(SETTINGS_FILE);
+}
+
+void ReadAlarmSettings(MenuState& state, platform::Platform& p) {
+  const std::string path = state.homeDir + ALARM_FILE;
+  p.dos.Open(SETTINGS_FILE, path, platform::OpenMode::Append);
+  p.dos.Close(SETTINGS_FILE);
+  p.dos.Open(SETTINGS_FILE, path, platform::OpenMode::Input);
+  for (std::string* setting : {&state.alarm.alarmDate, &state.alarm.alarmTime, &state.alarm.alarmTimeText,
+                               &state.alarm.alarmStatus, &state.alarm.eventFile}) {
+    if (!p.dos.AtEnd(SETTINGS_FILE)) *setting = p.dos.ReadLine(SETTINGS_FILE);
+  }
+  p.dos.Close(SETTINGS_FILE);
+}
+
+void ShowAlarmBanner(const MenuState& state, platform::Platform& p) {
+  const bool today = state.alarm.alarmDate.substr(0, 10) == p.console.Date();
+  auto banner = [&](const char* label, int col) {
+    p.console.Locate(BANNER_ROW, col);
+    p.console.SetColor(12, 0);
+    p.console.Print(label);
+    p.console.SetColor(15, 0);
+    p.console.Print(state.alarm.alarmTimeText);
+    p.console.SetColor(0, 0);
+    p.console.Print("]");
+  };
+  if (state.alarm.alarmStatus == "ALARM" && today) banner(ALARM_BANNER, ALARM_BANNER_COL);
+  if (state.alarm.alarmStatus == "EVENT" && today) banner(EVENT_BANNER, EVENT_BANNER_COL);
+}
+
+void RunStartupSequence(MenuState& state, platform::Platform& p) {
+  // 1. All program state reset, all files closed, no traps or window left from a previous run.
+  state = MenuState{};
+  p.dos.CloseAll();
+  p.console.ClearTraps();
+  p.console.ResetWindow();
+  // 2.
+  p.console.ShowCursor(false);
+  // 3, 4.
+  ReadConfiguration(state, p);
+  ReadAlarmSettings(state, p);
+  // 5.
+  state.monthTable = MONTH_DATA;
+  // 6.
+  p.console.SetColor(15, 0);
+  p.dos.CloseAll();
+  // 7. The main screen picture is drawn here.
+  // 8. The border value goes to the video service unchanged.
+  state.borderColor = START_BORDER_COLOR;
+  p.console.SetBorder(state.borderColor);
+  // 9.
+  ShowAlarmBanner(state, p);
+  // 10. From here on every run-time error goes to FatalError.
+  state.fatalHandlerInstalled = true;
+  // 11.
+  state.currentEntry = 1;
+  state.highlightFore = HIGHLIGHT_FORE;
+  state.highlightBack = HIGHLIGHT_BACK;
+  // 12.
+  const std::string today = p.console.Date();
+  state.shortDate = today.substr(0, 6) + today.substr(8, 2);
+  // 13. The date and time are shown here.
+  // 14.
+  InstallFunctionKeys(state, p);
+  // 15.
+  LoadMenuFile(state, p);
+  // 16. The menu pages are drawn here, with entry 1 highlighted.
+  // 17.
+  MainLoop(state, p);
+}
+
+}  // namespace menu

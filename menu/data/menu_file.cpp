@@ -1,0 +1,51 @@
+// Reading MENU.DAT into the menu table.
+#include "menu/data/menu_file.h"
+
+namespace menu {
+namespace {
+
+constexpr int MENU_FILE = 1;
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+MenuEntry SplitMenuLine(std::string_view line) {
+  MenuEntry entry{};
+  std::size_t start = 0;
+  for (int field = 0; field < FIELDS_PER_ENTRY; ++field) {
+    const std::size_t comma = line.find(',', start + 1);
+    if (comma == std::string_view::npos) {
+      entry[field] = std::string(line.substr(start));
+      break;
+    }
+    entry[field] = std::string(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return entry;
+}
+
+void LoadMenuFile(MenuState& state, platform::Platform& p) {
+  state.entryCount = 0;
+  if (!p.dos.FindFirst("MENU.DAT").empty()) {
+    p.dos.Open(MENU_FILE, "MENU.DAT", platform::OpenMode::Input);
+  } else {
+    p.dos.Open(MENU_FILE, state.homeDir + "menu.dat", platform::OpenMode::Append);
+    p.dos.Close(MENU_FILE);
+    p.dos.Open(MENU_FILE, state.homeDir + "MENU.DAT", platform::OpenMode::Input);
+  }
+  while (!p.dos.AtEnd(MENU_FILE)) {
+    if (state.entryCount == MAX_ENTRIES) break;
+    ++state.entryCount;
+    state.menuTable.Entry(state.entryCount) = SplitMenuLine(UpperCase(p.dos.ReadLine(MENU_FILE)));
+  }
+  p.dos.Close(MENU_FILE);
+}
+
+}  // namespace menu

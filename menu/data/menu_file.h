@@ -1,0 +1,23 @@
+// MENU.DAT: one entry a line, fields separated by commas, read into the menu table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "menu/core/menu_state.h"
+#include "platform/platform.h"
+
+namespace menu {
+
+// Fills the menu table from MENU.DAT in the current directory, else from the home directory's
+// menu.dat (created empty when missing). At most 60 lines; text is made upper case.
+void LoadMenuFile(MenuState& state, platform::Platform& p);
+
+// Splits one line into an entry: a field never starts with its own separator, so a comma at
+// a field's start belongs to the field; at most ten fields, the rest of the line ignored.
+MenuEntry SplitMenuLine(std::string_view line);
+
+// ASCII letters to upper case, as DOS does.
+std::string UpperCase(std::string_view text);
+
+}  // namespace menu

@@ -1,0 +1,20 @@
+// Bounds-checked access to the menu table.
+#include "menu/data/menu_table.h"
+
+namespace menu {
+
+MenuEntry& MenuTable::Entry(int entry, const std::source_location& where) {
+  if (entry < 1 || entry > MAX_ENTRIES) platform::RaiseError(platform::err::INDEX_OUT_OF_RANGE, where);
+  return entries_[entry - 1];
+}
+
+std::string& MenuTable::At(int entry, int field, const std::source_location& where) {
+  if (field < 1 || field > FIELDS_PER_ENTRY) platform::RaiseError(platform::err::INDEX_OUT_OF_RANGE, where);
+  return Entry(entry, where)[field - 1];
+}
+
+const std::string& MenuTable::At(int entry, int field, const std::source_location& where) const {
+  return const_cast<MenuTable*>(this)->At(entry, field, where);
+}
+
+}  // namespace menu

@@ -1,0 +1,57 @@
+// The real platform of a program, put together in the order its parts depend on each other,
+// and the report of an error that no handler took.
+#include "platform/host_platform.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/terminal/terminal_device.h"
+
+namespace platform {
+
+struct HostPlatform::Parts {
+  HostClock clock;
+  std::unique_ptr<TerminalDevice> device;
+  std::unique_ptr<Console> console;
+  std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<Dos> dos;
+};
+
+std::unique_ptr<HostPlatform> HostPlatform::Create(const std::string& programName, std::string& problem) {
+  Environment env = Environment::FromProcess();
+  DriveMap drives = DriveMap::FromEnvironment(env);
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr || !drives.Locate(cwd)) {
+    problem = programName + ": the current folder lies on no drive. The drives are:";
+    for (const auto& [letter, folder] : drives.Drives()) problem += std::string(" ") + letter + ": " + folder;
+    problem += ". Start " + programName +
+               " in one of them, or map a drive to a folder with QUORRA_DRIVE_<letter>=<folder>.";
+    return nullptr;
+  }
+  auto parts = std::make_unique<Parts>();
+  parts->device = TerminalDevice::Open(parts->clock, problem);
+  if (!parts->device) return nullptr;
+  parts->console = std::make_unique<Console>(*parts->device, parts->clock);
+  parts->speaker = std::make_unique<Speaker>(*parts->console, MakeSoundOutput(env));
+  parts->dos = std::make_unique<Dos>(std::move(drives), std::move(env), *parts->console);
+  return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(parts)));
+}
+
+HostPlatform::HostPlatform(std::unique_ptr<Parts> parts)
+    : parts_(std::move(parts)),
+      platform_{parts_->clock, *parts_->console, *parts_->speaker, *parts_->dos} {}
+
+HostPlatform::~HostPlatform() {
+  if (parts_->dos) parts_->dos->CloseAll();
+}
+
+int ReportUnhandledError(Console& console, const DosError& error) {
+  console.NewLine();
+  console.Print("Error " + std::to_string(error.number) + " at pgm-ctr: " + std::to_string(error.where));
+  console.NewLine();
+  console.Flush();
+  return error.number;
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// The speaker's tone queue, the music strings that wait for it, and its outputs: silent,
+// or a log of one line per operation.
+#include "platform/speaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+
+namespace platform {
+namespace {
+
+constexpr double LOWEST_FREQUENCY_HZ = 37;
+
+class SilentOutput final : public SoundOutput {
+ public:
+  void Tone(double, double, MonoTime) override {}
+  void Music(std::string_view) override {}
+  void Silence() override {}
+};
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+class LogOutput final : public SoundOutput {
+ public:
+  explicit LogOutput(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
+  void Tone(double frequencyHz, double ticks, MonoTime) override {
+    sink_("tone " + Number(frequencyHz) + " " + Number(ticks));
+  }
+  void Music(std::string_view text) override { sink_("music " + std::string(text)); }
+  void Silence() override { sink_("silence"); }
+
+ private:
+  std::function<void(const std::string&)> sink_;
+};
+
+// Appends each line to the file and flushes it, so that a test reads it while we run.
+void AppendLine(const std::string& path, const std::string& line) {
+  if (FILE* file = std::fopen(path.c_str(), "a")) {
+    std::fputs((line + "\n").c_str(), file);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SoundOutput> MakeSilentOutput() { return std::make_unique<SilentOutput>(); }
+
+std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string&)> sink) {
+  return std::make_unique<LogOutput>(std::move(sink));
+}
+
+std::unique_ptr<SoundOutput> MakeSoundOutput(const Environment& env) {
+  const std::string setting = env.Get("QUORRA_SOUND").value_or("off");
+  if (setting.rfind("log:", 0) == 0 && setting.size() > 4) {
+    const std::string path = setting.substr(4);
+    return MakeLogOutput([path](const std::string& line) { AppendLine(path, line); });
+  }
+  return MakeSilentOutput();
+}
+
+Speaker::Speaker(Console& console, std::unique_ptr<SoundOutput> output)
+    : console_(console), output_(std::move(output)) {}
+
+void Speaker::Sound(double frequencyHz, double ticks, const std::source_location& where) {
+  if (!(frequencyHz >= LOWEST_FREQUENCY_HZ) || !(ticks >= 0)) RaiseError(err::BAD_ARGUMENT, where);
+  // What is drawn is seen before it is heard.
+  console_.Flush();
+  const MonoTime now = console_.GetClock().Now();
+  if (ticks == 0) {
+    queueEnd_ = now;
+    output_->Silence();
+    return;
+  }
+  const double queuedTicks = std::max(1.0, std::round(ticks * 32)) / 32;
+  const MonoTime start = std::max(now, queueEnd_);
+  queueEnd_ = start + TicksToDuration(queuedTicks);
+  output_->Tone(frequencyHz, ticks, start);
+}
+
+void Speaker::Music(std::string_view text, const std::source_location& where) {
+  if (text != "MFO0T132L24" && text != "MFO0T255L64") RaiseError(err::BAD_ARGUMENT, where);
+  output_->Music(text);
+  console_.WaitUntil(queueEnd_);
+}
+
+}  // namespace platform
