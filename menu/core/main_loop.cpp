@@ -1,20 +1,106 @@
-// The main loop. It waits for keys with a short time-out instead of spinning; Esc ends the
-// program.
+// The main loop and its key dispatch. It waits for a key with a short time-out instead of
+// spinning, so that it costs next to nothing while idle and the clock still ticks.
 #include "menu/core/main_loop.h"
 
 #include <chrono>
+#include <cmath>
+
+#include "menu/clock/alarm_activation.h"
+#include "menu/clock/date_time.h"
+#include "menu/core/pages.h"
+#include "menu/data/menu_file.h"
 
 namespace menu {
 namespace {
 
+namespace key = platform::key;
 constexpr std::chrono::milliseconds KEY_WAIT{100};
+
+bool Is(const platform::Key& k, char c, int extendedCode) { return k == std::string(1, c) || k == key::Extended(extendedCode); }
+
+int TimeOfDaySeconds(platform::Platform& p) { return static_cast<int>(std::lround(p.console.Timer())); }
+
+bool StartsWith(const std::string& title, const std::string& prefix) {
+  return title.size() >= prefix.size() && title.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Steps 1 to 8; a MainLoopReset brings the loop back to step 1.
+[[noreturn]] void RunLoop(MenuState& state, platform::Platform& p) {
+  // 1. Reset.
+  state.searchPrefix.clear();
+  if (state.alarm.alarmStatus == "ALARM" || state.alarm.alarmStatus == "EVENT") state.alarmArmed = 1;
+  state.lastKeyTime = TimeOfDaySeconds(p);
+  for (;;) {
+    // 2. The alarm or event that is due is activated here.
+    if (CheckAlarmDue(state, p)) {
+    }
+    // 3. The screen blanker runs here, twice, after which the screen counts as blanked.
+    if (p.console.Timer() - state.lastKeyTime > IDLE_LIMIT && state.screenBlanked == 0) {
+    }
+    // 4.
+    const platform::Key k = DispatchKey(p.console.PollKey(KEY_WAIT));
+    // 5.
+    if (k.empty()) {
+      if (state.screenBlanked == 0) ShowDateTime(state, p);
+      continue;
+    }
+    // 6.
+    if (state.screenBlanked == 1) {
+      state.screenBlanked = 0;
+      throw platform::Restart{};
+    }
+    // 7.
+    state.lastKeyTime = TimeOfDaySeconds(p);
+    // 8.
+    if (Is(k, '0', key::INS)) {
+      // The insert editor.
+    } else if (Is(k, '.', key::DEL)) {
+      // The delete editor.
+    } else if (Is(k, '2', key::DOWN)) {
+      MoveDown(state, p);
+    } else if (Is(k, '8', key::UP)) {
+      MoveUp(state, p);
+    } else if (Is(k, '6', key::RIGHT)) {
+      MoveRight(state, p);
+    } else if (Is(k, '4', key::LEFT)) {
+      MoveLeft(state, p);
+    } else if (k == "\r") {
+      state.searchPrefix.clear();
+      // The command launch.
+    } else if (k == "\x1b") {
+      throw platform::ProgramEnd{0};
+    } else {
+      TypeAheadSearch(state, p, k);
+    }
+  }
+}
 
 }  // namespace
 
-void MainLoop(MenuState&, platform::Platform& p) {
+platform::Key DispatchKey(const platform::Key& k) { return k.size() == 1 ? UpperCase(k) : k; }
+
+void TypeAheadSearch(MenuState& state, platform::Platform& p, const platform::Key& k) {
+  if (state.searchPrefix != k) state.searchPrefix += k;
+  if (state.currentEntry < state.entryCount) {
+    MoveDown(state, p);
+    for (int i = state.currentEntry; i <= state.entryCount; ++i) {
+      if (StartsWith(state.menuTable.At(i, 1), state.searchPrefix)) return;
+      p.console.StepPoint();
+      MoveDown(state, p);
+    }
+    return;
+  }
+  Unhighlight(state, p, state.currentEntry, state.currentRow, state.currentCol);
+  InitialHighlight(state, p);
+  throw platform::MainLoopReset{};
+}
+
+void MainLoop(MenuState& state, platform::Platform& p) {
   for (;;) {
-    const platform::Key k = p.console.PollKey(KEY_WAIT);
-    if (k == "\x1b") throw platform::ProgramEnd{0};
+    try {
+      RunLoop(state, p);
+    } catch (const platform::MainLoopReset&) {
+    }
   }
 }
 

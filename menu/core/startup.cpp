@@ -1,8 +1,11 @@
 // The start-up sequence of the menu program, step by step.
 #include "menu/core/startup.h"
 
+#include "menu/clock/date_time.h"
 #include "menu/core/main_loop.h"
+#include "menu/core/pages.h"
 #include "menu/data/menu_file.h"
+#include "menu/screens/main_screen.h"
 
 namespace menu {
 namespace {
@@ -85,7 +88,8 @@ void RunStartupSequence(MenuState& state, platform::Platform& p) {
   // 6.
   p.console.SetColor(15, 0);
   p.dos.CloseAll();
-  // 7. The main screen picture is drawn here.
+  // 7.
+  DrawMainScreen(p);
   // 8. The border value goes to the video service unchanged.
   state.borderColor = START_BORDER_COLOR;
   p.console.SetBorder(state.borderColor);
@@ -98,14 +102,15 @@ void RunStartupSequence(MenuState& state, platform::Platform& p) {
   state.highlightFore = HIGHLIGHT_FORE;
   state.highlightBack = HIGHLIGHT_BACK;
   // 12.
-  const std::string today = p.console.Date();
-  state.shortDate = today.substr(0, 6) + today.substr(8, 2);
-  // 13. The date and time are shown here.
+  state.shortDate = ShortDate(p.console.Date());
+  // 13.
+  ShowDateTime(state, p);
   // 14.
   InstallFunctionKeys(state, p);
   // 15.
   LoadMenuFile(state, p);
-  // 16. The menu pages are drawn here, with entry 1 highlighted.
+  // 16.
+  DrawMenuPages(state, p);
   // 17.
   MainLoop(state, p);
 }

@@ -1,4 +1,4 @@
-// Reading MENU.DAT into the menu table.
+// Reading MENU.DAT into the menu table and writing it back.
 #include "menu/data/menu_file.h"
 
 namespace menu {
@@ -46,6 +46,25 @@ void LoadMenuFile(MenuState& state, platform::Platform& p) {
     state.menuTable.Entry(state.entryCount) = SplitMenuLine(UpperCase(p.dos.ReadLine(MENU_FILE)));
   }
   p.dos.Close(MENU_FILE);
+}
+
+// An entry with an empty title (an empty line in the file) is skipped, so that the entries
+// after it are kept.
+void WriteMenuFile(MenuState& state, platform::Platform& p) {
+  const std::string path = p.dos.FindFirst("MENU.DAT").empty() ? state.homeDir + "menu.dat" : "MENU.DAT";
+  p.dos.Open(MENU_FILE, path, platform::OpenMode::Replace);
+  for (int e = 1; e <= MAX_ENTRIES; ++e) {
+    const MenuEntry& entry = state.menuTable.Entry(e);
+    if (entry[0].empty()) continue;
+    std::string line = entry[0];
+    for (int f = 1; f < FIELDS_PER_ENTRY; ++f) {
+      if (!entry[f].empty()) line += "," + entry[f];
+    }
+    p.dos.Write(MENU_FILE, line);
+    p.dos.EndLine(MENU_FILE);
+  }
+  p.dos.Close(MENU_FILE);
+  p.dos.CloseAll();
 }
 
 }  // namespace menu

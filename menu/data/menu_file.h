@@ -13,6 +13,10 @@ namespace menu {
 // menu.dat (created empty when missing). At most 60 lines; text is made upper case.
 void LoadMenuFile(MenuState& state, platform::Platform& p);
 
+// Writes the table to the same file: every entry with a title, one line each, its non-empty
+// command fields after commas. The old file is replaced only once the new one is complete.
+void WriteMenuFile(MenuState& state, platform::Platform& p);
+
 // Splits one line into an entry: a field never starts with its own separator, so a comma at
 // a field's start belongs to the field; at most ten fields, the rest of the line ignored.
 MenuEntry SplitMenuLine(std::string_view line);
