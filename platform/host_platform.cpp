@@ -1,5 +1,4 @@
-// The real platform of a program, put together in the order its parts depend on each other,
-// and the report of an error that no handler took.
+// The real platform of a program, put together in the order its parts depend on each other.
 #include "platform/host_platform.h"
 
 #include <unistd.h>
@@ -44,14 +43,6 @@ HostPlatform::HostPlatform(std::unique_ptr<Parts> parts)
 
 HostPlatform::~HostPlatform() {
   if (parts_->dos) parts_->dos->CloseAll();
-}
-
-int ReportUnhandledError(Console& console, const DosError& error) {
-  console.NewLine();
-  console.Print("Error " + std::to_string(error.number) + " at pgm-ctr: " + std::to_string(error.where));
-  console.NewLine();
-  console.Flush();
-  return error.number;
 }
 
 }  // namespace platform

@@ -13,9 +13,10 @@
 namespace platform {
 namespace {
 
+// Polls that find no key take no time, but a long run of them takes this long each, so that
+// a program that only polls still sees time go by.
 constexpr MonoTime POLL_TIME = std::chrono::milliseconds(1);
-// A program that only ever polls, never waits, would spin for ever once the script is done.
-constexpr int EMPTY_POLL_LIMIT = 100000;
+constexpr int FREE_POLLS = 1000;
 
 }  // namespace
 
@@ -49,14 +50,19 @@ void HeadlessClock::SetLocalTime(const LocalTime& t) {
 // ---- Device ----
 
 void HeadlessDevice::Type(std::string_view characters) {
+  scriptEnded_ = false;
   for (const char c : characters) script_.push_back(Item{Key(1, c)});
 }
 
-void HeadlessDevice::Press(const Key& k) { script_.push_back(Item{k}); }
+void HeadlessDevice::Press(const Key& k) {
+  scriptEnded_ = false;
+  script_.push_back(Item{k});
+}
 
 void HeadlessDevice::PressExtended(int code) { Press(Key{'\0', static_cast<char>(code)}); }
 
 void HeadlessDevice::Pause(double seconds) {
+  scriptEnded_ = false;
   script_.push_back(Item{Key{}, MonoTime{static_cast<long long>(seconds * 1e9)}});
 }
 
@@ -68,12 +74,17 @@ void HeadlessDevice::Present(const ScreenState& screen) {
 std::optional<Key> HeadlessDevice::ReadKey(MonoTime deadline) {
   for (;;) {
     if (script_.empty()) {
-      if (deadline > clock_.Now() || ++emptyPolls_ > EMPTY_POLL_LIMIT) throw HeadlessStop{};
-      clock_.Advance(POLL_TIME);
+      if (!scriptEnded_) {
+        scriptEnded_ = true;
+        stopAt_ = clock_.Now() + grace_;
+      }
+      if (deadline > stopAt_ || clock_.Now() >= stopAt_) throw HeadlessStop{};
+      WaitWithoutKey(deadline);
       return std::nullopt;
     }
     Item& item = script_.front();
     if (!item.key.empty()) {
+      emptyPolls_ = 0;
       Key k = item.key;
       script_.pop_front();
       return k;
@@ -87,8 +98,17 @@ std::optional<Key> HeadlessDevice::ReadKey(MonoTime deadline) {
       script_.pop_front();
       continue;
     }
-    clock_.SleepUntil(std::max(deadline, clock_.Now() + POLL_TIME));
+    WaitWithoutKey(deadline);
     return std::nullopt;
+  }
+}
+
+void HeadlessDevice::WaitWithoutKey(MonoTime deadline) {
+  if (deadline > clock_.Now()) {
+    emptyPolls_ = 0;
+    clock_.SleepUntil(deadline);
+  } else if (++emptyPolls_ > FREE_POLLS) {
+    clock_.Advance(POLL_TIME);
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace platform {
 
-// Thrown by the headless device when the program asks for a key after the script has run
-// out: it ends a scenario.
+// Thrown by the headless device when the program waits for a key after the script has run
+// out and its grace time has passed: it ends a scenario.
 struct HeadlessStop {};
 
 class HeadlessClock final : public Clock {
@@ -40,6 +40,9 @@ class HeadlessDevice final : public Device {
   void PressExtended(int code);
   // No key for this long; the clock moves on while the program waits.
   void Pause(double seconds);
+  // How long the program may go on after the last item of the script before it is stopped
+  // (5 seconds unless set): time for delays and tones after the last key.
+  void SetGraceAfterScript(double seconds) { grace_ = MonoTime{static_cast<long long>(seconds * 1e9)}; }
   bool ScriptDone() const { return script_.empty(); }
 
   // ---- What the program showed ----
@@ -53,6 +56,7 @@ class HeadlessDevice final : public Device {
   void Resume() override {}
 
  private:
+  void WaitWithoutKey(MonoTime deadline);
   struct Item {
     Key key;               // empty for a pause
     MonoTime pause{0};
@@ -64,7 +68,10 @@ class HeadlessDevice final : public Device {
   ScreenState shown_;
   int presents_ = 0;
   int suspends_ = 0;
+  MonoTime grace_ = std::chrono::seconds(5);
+  bool scriptEnded_ = false;
   int emptyPolls_ = 0;
+  MonoTime stopAt_{0};
 };
 
 // A folder under the system's temporary folder, removed with everything in it at the end.

@@ -2,6 +2,8 @@
 // time texts, on the headless platform's scripted keys and clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/console.h"
 #include "platform/headless/headless.h"
 
@@ -17,7 +19,7 @@ class ConsoleInput : public ::testing::Test {
     for (int c = from; c <= to; ++c) text += static_cast<char>(console.Screen().Char(row, c));
     return text;
   }
-  double Seconds() const { return static_cast<double>(clock.Now().count()) / 1e9; }
+  double Seconds() { return static_cast<double>(clock.Now().count()) / 1e9; }
   HeadlessClock clock;
   HeadlessDevice device{clock};
   Console console{device, clock};
@@ -137,7 +139,8 @@ TEST_F(ConsoleInput, TheTrapIsOffWhileItsRoutineRuns) {
   console.SetTrap(1, [&] { seenInside.push_back(console.PollKey(milliseconds(100))); });
   console.TrapOn(1);
   device.PressExtended(key::F1);
-  device.PressExtended(key::F1);
+  device.Pause(0.05);
+  device.PressExtended(key::F1);  // arrives while the routine runs
   device.Type("x");
   EXPECT_EQ(console.PollKey(), "x");
   ASSERT_EQ(seenInside.size(), 1u);

@@ -10,7 +10,7 @@ namespace {
 
 class SpeakerTest : public ::testing::Test {
  protected:
-  double Ticks() const { return static_cast<double>(clock.Now().count()) / 1e9 * TICKS_PER_SECOND; }
+  double Ticks() { return static_cast<double>(clock.Now().count()) / 1e9 * TICKS_PER_SECOND; }
   int ErrorOf(const std::function<void()>& action) {
     try {
       action();
