@@ -84,7 +84,8 @@ class Console {
   Key PollKey(std::chrono::milliseconds maxWait);
   // n characters; an extended key gives character 0.
   std::string WaitKeys(int n);
-  // Echoed; up to 255 characters; Backspace or Left deletes the last, Esc all; Enter ends.
+  // Echoed, with the cursor shown meanwhile; up to 255 characters; Backspace or Left deletes
+  // the last, Esc all; Enter ends.
   std::string LineInput(bool newLineAfter = true);
   // The same editor; the first field: leading blanks skipped; a quoted field ends at the
   // closing quote, otherwise the field ends at the first comma.

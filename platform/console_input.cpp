@@ -184,6 +184,9 @@ void Console::EraseLastEchoed() {
 
 std::string Console::EditLine(bool newLineAfter) {
   std::string text;
+  // The cursor shows while the user types, whatever the program had set.
+  const bool wasVisible = screen_.cursorVisible;
+  screen_.cursorVisible = true;
   {
     // Trap keys pressed while typing are taken at once, but their routines run after Enter.
     TrapHold hold(*this);
@@ -213,6 +216,7 @@ std::string Console::EditLine(bool newLineAfter) {
       }
     }
   }
+  screen_.cursorVisible = wasVisible;
   if (newLineAfter) NewLine();
   StepPoint();
   return text;

@@ -7,6 +7,7 @@
 
 #include "menu/clock/alarm_activation.h"
 #include "menu/clock/date_time.h"
+#include "menu/core/launch.h"
 #include "menu/core/pages.h"
 #include "menu/data/menu_file.h"
 
@@ -66,9 +67,9 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
       MoveLeft(state, p);
     } else if (k == "\r") {
       state.searchPrefix.clear();
-      // The command launch.
+      LaunchEntry(state, p);
     } else if (k == "\x1b") {
-      throw platform::ProgramEnd{0};
+      ExitToDos(state, p);
     } else {
       TypeAheadSearch(state, p, k);
     }

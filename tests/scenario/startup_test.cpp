@@ -106,12 +106,11 @@ TEST_F(Startup, TheDaysAlarmOrEventIsMarkedOnRow24) {
   }
 }
 
-TEST_F(Startup, TheWholeSequenceRunsToTheMainLoopAndEscEndsIt) {
+TEST_F(Startup, TheWholeSequenceRunsToTheMainLoop) {
   drive.Write("QUORRAX.CFG", "C:\\UM\r\n\r\n");
   drive.Write("UM/ALARMX.DAT", "12-22-2026\r\n07:30\r\n07:30a\r\nALARM\r\n\r\n");
   P().device.Pause(1);
-  P().device.Type("\x1b");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(), STOPPED_BY_SCRIPT) << "the main loop waits for keys";
   const platform::ScreenState& shown = P().device.Shown();
   EXPECT_FALSE(shown.cursorVisible);
   EXPECT_EQ(shown.border, START_BORDER_COLOR);
@@ -124,7 +123,7 @@ TEST_F(Startup, FunctionKeysAreTakenFromStartUpOn) {
   P().device.PressExtended(platform::key::F1 + 1);
   P().device.PressExtended(platform::key::F1 + 2);
   P().device.Type("\x1b");
-  EXPECT_EQ(Run(), 0) << "the trapped keys reach no one else; Esc still ends the loop";
+  EXPECT_EQ(Run(), 0) << "the trapped keys reach no one else; Esc still ends the program";
 }
 
 TEST_F(Startup, AnErrorBeforeTheFatalHandlerEndsWithThePlatformsReport) {

@@ -80,6 +80,16 @@ TEST_F(ConsoleInput, LineInputTakesAtMost255CharactersAndCanStayOnItsLine) {
   EXPECT_EQ(console.CursorCol(), 16);
 }
 
+TEST_F(ConsoleInput, TheCursorShowsWhileALineIsTypedAndIsHiddenAgainAfter) {
+  console.ShowCursor(false);
+  device.Type("a\r");
+  EXPECT_EQ(console.LineInput(), "a");
+  EXPECT_TRUE(device.Shown().cursorVisible) << "the screen shown while waiting for the keys";
+  EXPECT_FALSE(console.Screen().cursorVisible);
+  console.Flush();
+  EXPECT_FALSE(device.Shown().cursorVisible);
+}
+
 TEST_F(ConsoleInput, BackspaceStepsBackOverAWrappedLine) {
   console.SetWindow(1, 5, 1, 4);
   device.Type("abcde\b\b\r");
