@@ -82,6 +82,8 @@ class Console {
   Key PollKey();
   // Waits at most maxWait for a key; "" when none came.
   Key PollKey(std::chrono::milliseconds maxWait);
+  // Polls until a key arrives, serving traps meanwhile.
+  Key WaitKey();
   // n characters; an extended key gives character 0.
   std::string WaitKeys(int n);
   // Echoed, with the cursor shown meanwhile; up to 255 characters; Backspace or Left deletes

@@ -121,6 +121,19 @@ Key Console::PollKey(std::chrono::milliseconds maxWait) {
   }
 }
 
+Key Console::WaitKey() {
+  for (;;) {
+    Flush();
+    StepPoint();
+    if (!keys_.empty()) {
+      Key k = std::move(keys_.front());
+      keys_.pop_front();
+      return k;
+    }
+    DrainDevice(clock_.Now() + LONG_WAIT);
+  }
+}
+
 std::string Console::WaitKeys(int n) {
   std::string text;
   while (static_cast<int>(text.size()) < n) {

@@ -9,6 +9,8 @@
 #include "menu/clock/date_time.h"
 #include "menu/core/launch.h"
 #include "menu/core/pages.h"
+#include "menu/data/delete_entry.h"
+#include "menu/data/insert_entry.h"
 #include "menu/data/menu_file.h"
 
 namespace menu {
@@ -54,9 +56,9 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
     state.lastKeyTime = TimeOfDaySeconds(p);
     // 8.
     if (Is(k, '0', key::INS)) {
-      // The insert editor.
+      InsertMenuEntry(state, p);
     } else if (Is(k, '.', key::DEL)) {
-      // The delete editor.
+      DeleteMenuEntry(state, p);
     } else if (Is(k, '2', key::DOWN)) {
       MoveDown(state, p);
     } else if (Is(k, '8', key::UP)) {

@@ -38,6 +38,13 @@ TEST_F(ConsoleInput, PollReturnsKeysInOrderAndNothingWhenNoneIsWaiting) {
   EXPECT_NEAR(Seconds(), 1.0, 0.01);
 }
 
+TEST_F(ConsoleInput, WaitingForAKeyGivesTheWholeKeyWhenItComes) {
+  device.Pause(3);
+  device.PressExtended(key::INS);
+  EXPECT_EQ(console.WaitKey(), key::Extended(key::INS));
+  EXPECT_NEAR(Seconds(), 3.0, 0.01);
+}
+
 TEST_F(ConsoleInput, WaitingForKeysGivesCharacterZeroForAnExtendedKey) {
   device.Type("a");
   device.PressExtended(63);  // F5

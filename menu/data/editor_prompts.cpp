@@ -1,0 +1,26 @@
+// The editors' confirmation: a red field with the highlighted title and a Y/N question.
+#include "menu/data/editor_prompts.h"
+
+#include "menu/data/menu_file.h"
+#include "menu/data/menu_table.h"
+
+namespace menu {
+
+bool ConfirmOverInstructionBox(platform::Platform& p, int promptCol, const std::string& prompt,
+                               const std::string& title) {
+  platform::Console& console = p.console;
+  console.SetColor(14, 0);
+  console.Locate(18, promptCol);
+  console.Print(prompt);
+  console.Locate(19, 26);
+  console.SetColor(15, 4);
+  console.Print(std::string(10, ' ') + title.substr(0, TITLE_WIDTH) + std::string(7, ' '));
+  console.Locate(20, 26);
+  console.SetColor(14, 0);
+  console.Print(std::string(30, ' '));
+  console.Locate(20, 26);
+  console.Print(CONFIRM_PROMPT);
+  return UpperCase(console.WaitKey()) == "Y";
+}
+
+}  // namespace menu
