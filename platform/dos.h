@@ -84,6 +84,8 @@ class Dos {
   char CurrentDrive() const;
 
   // ---- Files (dos_files.cpp) ----
+  // Numbers 1-255 (else 52; in use: 55). A folder, or a read-only file (no write permission
+  // bit, whoever runs) opened for writing: 75.
   void Open(int number, std::string_view path, OpenMode mode, QUORRA_HERE);
   // Up to CR (a following LF skipped) or a lone LF, without the end; nothing left: 62.
   std::string ReadLine(int number, QUORRA_HERE);
@@ -91,25 +93,32 @@ class Dos {
   bool AtEnd(int number, QUORRA_HERE);
   void Write(int number, std::string_view text, QUORRA_HERE);
   void EndLine(int number, QUORRA_HERE);  // CR LF
+  // Flushes; a write error (a full disk: 61) surfaces here at the latest. Replace puts the
+  // new file in place here; on any failure the old file stays whole.
   void Close(int number, QUORRA_HERE);
-  void CloseAll();
+  void CloseAll();  // never throws
   bool IsOpen(int number) const;
 
   // ---- Directory search (dos_find.cpp) ----
-  // Normal files only, in name order; "" when none. A pattern ending in ":" or "\" is "*.*".
+  // Normal files only (no folders, no hidden dot names), in name order, bare names as the
+  // host spells them; "" when none, also for a missing folder. A pattern ending in ":" or
+  // "\" is "*.*".
   std::string FindFirst(std::string_view pattern, QUORRA_HERE);
   std::string FindNext();
 
   // ---- Directories (dos_dirs.cpp) ----
-  // "C:\" for a root, else "C:\UM" without a closing backslash.
+  // "C:\" for a root, else "C:\UM" without a closing backslash, in upper case; "" when the
+  // program is on no mapped drive. Each drive has its own current directory.
   std::string CurrentDirectory() const;
-  std::string CurrentDirectory(char drive, QUORRA_HERE) const;
-  void ChangeDirectory(std::string_view path, QUORRA_HERE);
-  void ChangeDrive(char drive, QUORRA_HERE);
-  void MakeDirectory(std::string_view path, QUORRA_HERE);  // existing: 75
-  void RemoveDirectory(std::string_view path, QUORRA_HERE);
-  void Rename(std::string_view oldPath, std::string_view newPath, QUORRA_HERE);  // 53, 58, 64
-  void Delete(std::string_view path, QUORRA_HERE);
+  std::string CurrentDirectory(char drive, QUORRA_HERE) const;  // unmapped: 68
+  // On the current drive a host chdir; on another drive only that drive's directory changes.
+  void ChangeDirectory(std::string_view path, QUORRA_HERE);  // missing: 76
+  void ChangeDrive(char drive, QUORRA_HERE);                 // to its own current directory
+  void MakeDirectory(std::string_view path, QUORRA_HERE);    // existing: 75; missing parent: 76
+  void RemoveDirectory(std::string_view path, QUORRA_HERE);  // not empty or current: 75
+  // Old missing: 53; new exists: 58; wildcards: 64; across drives: 74; folders may be renamed.
+  void Rename(std::string_view oldPath, std::string_view newPath, QUORRA_HERE);
+  void Delete(std::string_view path, QUORRA_HERE);  // missing: 53; read-only or a folder: 75
 
   // ---- Commands (dos_run.cpp) ----
   // COMSPEC runs with "/C" and the command (cut to 124 characters), and is waited for.

@@ -1,0 +1,296 @@
+// Numbered text files: open for input, output, append and replace, line reading up to CR or
+// LF and Ctrl-Z, buffered writing on file descriptors, and closing with the data flushed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos.h"
+
+namespace platform {
+
+struct Dos::OpenFile {
+  int fd = -1;
+  OpenMode mode = OpenMode::Input;
+  std::string hostPath;  // for Replace: the file the new one replaces at Close
+  std::string tempPath;  // Replace: the new file until Close
+  std::string folder;    // Replace: the folder of both
+  // Input: the bytes read ahead.
+  std::vector<char> in;
+  std::size_t inPos = 0;
+  bool inEnd = false;  // the host reported the end of the file
+  // Output, Append, Replace: the bytes not yet written.
+  std::string out;
+};
+
+namespace {
+
+constexpr int MAX_FILE_NUMBER = 255;
+constexpr char CTRL_Z = 0x1A;
+constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
+constexpr std::size_t WRITE_BUFFER_BYTES = 64 * 1024;
+constexpr off_t APPEND_SCAN_BYTES = 256;
+
+int LastErrorNumber() { return ErrorNumberFromErrno(errno); }
+
+// Writes all bytes, retrying after signals; 0 or the error number.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastErrorNumber();
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Writes what is buffered; the buffer is empty afterwards whatever happened.
+int FlushOut(Dos::OpenFile& file) {
+  const int error = WriteAll(file.fd, file.out);
+  file.out.clear();
+  return error;
+}
+
+int CloseDescriptor(int& fd) {
+  const int result = close(fd);
+  fd = -1;
+  return (result != 0 && errno != EINTR) ? LastErrorNumber() : 0;
+}
+
+// Replace: the new file is dropped and the old one stays as it was.
+void Abandon(Dos::OpenFile& file) {
+  if (file.fd >= 0) CloseDescriptor(file.fd);
+  unlink(file.tempPath.c_str());
+}
+
+// The next byte of an input file without taking it; -1 at the end of the file.
+int Peek(Dos::OpenFile& file, const std::source_location& where) {
+  if (file.inPos == file.in.size()) {
+    if (file.inEnd) return -1;
+    file.in.resize(READ_BUFFER_BYTES);
+    file.inPos = 0;
+    ssize_t got;
+    do {
+      got = read(file.fd, file.in.data(), file.in.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      const int error = LastErrorNumber();
+      file.in.clear();
+      RaiseError(error, where);
+    }
+    file.in.resize(static_cast<std::size_t>(got));
+    if (got == 0) {
+      file.inEnd = true;
+      return -1;
+    }
+  }
+  return static_cast<unsigned char>(file.in[file.inPos]);
+}
+
+// Append: after the data, cut at a Ctrl-Z found in the last 256 bytes. Descriptor or -1.
+int OpenForAppend(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // A file that may be written but not read gets its data appended without the Ctrl-Z check.
+  if (fd < 0 && errno == EACCES) return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const off_t size = lseek(fd, 0, SEEK_END);
+  const off_t from = std::max<off_t>(0, size - APPEND_SCAN_BYTES);
+  char tail[APPEND_SCAN_BYTES];
+  ssize_t got = -1;
+  if (size >= 0) {
+    do {
+      got = pread(fd, tail, static_cast<std::size_t>(size - from), from);
+    } while (got < 0 && errno == EINTR);
+  }
+  if (got >= 0) {
+    const char* end = tail + got;
+    const char* ctrlZ = std::find(static_cast<const char*>(tail), end, CTRL_Z);
+    if (ctrlZ == end || ftruncate(fd, from + (ctrlZ - tail)) == 0) return fd;
+  }
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return -1;
+}
+
+// Replace: a new hidden file next to the target. Descriptor or -1.
+int CreateTemporary(const std::string& folder, std::string& tempPath) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + (folder == "/" ? "" : "/") + ".quorra-" + std::to_string(getpid()) + "-" +
+               std::to_string(++counter) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Makes a rename in this folder last across a power failure; best effort.
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+Dos::Dos(DriveMap drives, Environment env, Console& console)
+    : drives_(std::move(drives)), env_(std::move(env)), console_(console) {}
+
+// Files still open when the program ends are flushed and closed; a replacement that was
+// never closed is dropped, so the old file stays whole.
+Dos::~Dos() {
+  for (auto& [number, file] : files_) {
+    if (file->mode == OpenMode::Replace) {
+      Abandon(*file);
+    } else {
+      if (file->mode != OpenMode::Input) FlushOut(*file);
+      CloseDescriptor(file->fd);
+    }
+  }
+}
+
+Dos::OpenFile& Dos::File(int number, const std::source_location& where) {
+  const auto found = files_.find(number);
+  if (found == files_.end()) RaiseError(err::BAD_FILE_NUMBER, where);
+  return *found->second;
+}
+
+bool Dos::IsOpen(int number) const { return files_.contains(number); }
+
+void Dos::Open(int number, std::string_view path, OpenMode mode, const std::source_location& where) {
+  if (number < 1 || number > MAX_FILE_NUMBER) RaiseError(err::BAD_FILE_NUMBER, where);
+  if (files_.contains(number)) RaiseError(err::FILE_ALREADY_OPEN, where);
+  if (path.empty()) RaiseError(err::BAD_NAME, where);
+  const Resolved target = Resolve(path, where);
+  if (target.parts.empty() || target.isDirectory) RaiseError(err::ACCESS_DENIED, where);
+  // A name with a closing "\" stands for a folder, and there is none.
+  if (target.trailingSeparator) RaiseError(err::PATH_NOT_FOUND, where);
+  if (mode != OpenMode::Input && target.readOnly) RaiseError(err::ACCESS_DENIED, where);
+
+  auto file = std::make_unique<OpenFile>();
+  file->mode = mode;
+  file->hostPath = target.hostPath;
+  switch (mode) {
+    case OpenMode::Input:
+      if (!target.exists) RaiseError(err::FILE_NOT_FOUND, where);
+      file->fd = open(target.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+      break;
+    case OpenMode::Output:
+      file->fd = open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      break;
+    case OpenMode::Append:
+      file->fd = OpenForAppend(target.hostPath);
+      break;
+    case OpenMode::Replace: {
+      // A link is kept: the file it points to is the one replaced.
+      if (char* real = target.exists ? realpath(target.hostPath.c_str(), nullptr) : nullptr) {
+        file->hostPath = real;
+        std::free(real);
+      }
+      file->folder = file->hostPath.substr(0, std::max<std::size_t>(1, file->hostPath.rfind('/')));
+      file->fd = CreateTemporary(file->folder, file->tempPath);
+      struct stat old {};
+      // The new file takes the old one's owner and permissions, as far as the host allows.
+      if (file->fd >= 0 && stat(file->hostPath.c_str(), &old) == 0) {
+        // Refused for another user's file unless privileged; the new file is then ours.
+        [[maybe_unused]] const int ownerKept = fchown(file->fd, old.st_uid, old.st_gid);
+        fchmod(file->fd, old.st_mode & 07777);
+      }
+      break;
+    }
+  }
+  if (file->fd < 0) RaiseError(LastErrorNumber(), where);
+  files_[number] = std::move(file);
+}
+
+std::string Dos::ReadLine(int number, const std::source_location& where) {
+  OpenFile& file = File(number, where);
+  if (file.mode != OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  int c = Peek(file, where);
+  if (c < 0 || c == CTRL_Z) RaiseError(err::READ_PAST_END, where);
+  std::string line;
+  while (c >= 0 && c != CTRL_Z) {
+    ++file.inPos;
+    if (c == '\r') {
+      if (Peek(file, where) == '\n') ++file.inPos;
+      break;
+    }
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+    c = Peek(file, where);
+  }
+  return line;
+}
+
+bool Dos::AtEnd(int number, const std::source_location& where) {
+  OpenFile& file = File(number, where);
+  if (file.mode != OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  const int c = Peek(file, where);
+  return c < 0 || c == CTRL_Z;
+}
+
+void Dos::Write(int number, std::string_view text, const std::source_location& where) {
+  OpenFile& file = File(number, where);
+  if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  file.out.append(text);
+  if (file.out.size() < WRITE_BUFFER_BYTES) return;
+  if (const int error = FlushOut(file); error != 0) {
+    if (file.mode == OpenMode::Replace) {
+      Abandon(file);
+      files_.erase(number);
+    }
+    RaiseError(error, where);
+  }
+}
+
+void Dos::EndLine(int number, const std::source_location& where) { Write(number, "\r\n", where); }
+
+int Dos::CloseFile(int number) {
+  const auto found = files_.find(number);
+  if (found == files_.end()) return err::BAD_FILE_NUMBER;
+  const std::unique_ptr<OpenFile> file = std::move(found->second);
+  files_.erase(found);
+  if (file->mode != OpenMode::Replace) {
+    const int error = file->mode == OpenMode::Input ? 0 : FlushOut(*file);
+    const int closeError = CloseDescriptor(file->fd);
+    return error != 0 ? error : closeError;
+  }
+  int error = FlushOut(*file);
+  if (error == 0 && fsync(file->fd) != 0) error = LastErrorNumber();
+  if (const int closeError = CloseDescriptor(file->fd); error == 0) error = closeError;
+  if (error == 0 && rename(file->tempPath.c_str(), file->hostPath.c_str()) != 0) error = LastErrorNumber();
+  if (error != 0) {
+    Abandon(*file);
+    return error;
+  }
+  SyncFolder(file->folder);
+  return 0;
+}
+
+void Dos::Close(int number, const std::source_location& where) {
+  File(number, where);
+  if (const int error = CloseFile(number); error != 0) RaiseError(error, where);
+}
+
+// A file being replaced is put in place only by its own Close: closing everything at once is
+// what an error or a restart does, and then the new file may be incomplete.
+void Dos::CloseAll() {
+  while (!files_.empty()) {
+    const auto first = files_.begin();
+    if (first->second->mode == OpenMode::Replace) {
+      Abandon(*first->second);
+      files_.erase(first);
+    } else {
+      CloseFile(first->first);
+    }
+  }
+}
+
+}  // namespace platform

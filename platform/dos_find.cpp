@@ -1,0 +1,112 @@
+// Directory search: DOS wildcard matching of names and extensions, find first and find next
+// over the normal files of a folder, in name order.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/dos.h"
+
+namespace platform {
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+// One part (name or extension): "*" matches any run of characters, "?" one character, and
+// "?"s at the end of the part also match nothing.
+bool MatchPart(std::string_view pattern, std::string_view text) {
+  std::size_t p = 0, t = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+  return p == pattern.size();
+}
+
+std::pair<std::string_view, std::string_view> SplitAtLastDot(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool IsRegularFile(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  const std::string path = folder + (folder == "/" ? "" : "/") + name;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  const auto [patternName, patternExtension] = SplitAtLastDot(pattern);
+  const auto [nameName, nameExtension] = SplitAtLastDot(name);
+  return MatchPart(patternName, nameName) && MatchPart(patternExtension, nameExtension);
+}
+
+std::string Dos::FindFirst(std::string_view pattern, const std::source_location& where) {
+  findResults_.clear();
+  findNext_ = 0;
+  if (pattern.empty()) return {};
+  DosPath folderPath = ParseDosPath(pattern);
+  const char last = pattern.back();
+  std::string namePattern = "*.*";
+  if (last != ':' && last != '\\' && last != '/' && !folderPath.parts.empty() &&
+      folderPath.parts.back() != "." && folderPath.parts.back() != "..") {
+    namePattern = folderPath.parts.back();
+    folderPath.parts.pop_back();
+  }
+  folderPath.trailingSeparator = false;
+  if (HasForbiddenCharacter(namePattern, true)) RaiseError(err::BAD_NAME, where);
+
+  Resolved folder;
+  const int error = TryResolve(folderPath, folder);
+  if (error == err::INVALID_DRIVE || error == err::BAD_NAME) RaiseError(error, where);
+  if (error != 0 || !folder.isDirectory) return {};
+  DIR* dir = opendir(folder.hostPath.c_str());
+  if (dir == nullptr) return {};
+  const bool wildcards = HasWildcard(namePattern);
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (wildcards ? WildcardMatch(namePattern, name) : EqualNoCase(namePattern, name)) names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  if (!wildcards && !names.empty()) {
+    // The one file the name stands for, as paths resolve it: the exact spelling, else the first.
+    const auto exact = std::find(names.begin(), names.end(), namePattern);
+    names = {exact != names.end() ? *exact : names.front()};
+  }
+  for (const std::string& name : names) {
+    // Names beginning with a dot are hidden files; folders and devices are not normal files.
+    if (name.front() != '.' && IsRegularFile(folder.hostPath, name)) findResults_.push_back(name);
+  }
+  return FindNext();
+}
+
+std::string Dos::FindNext() {
+  if (findNext_ >= findResults_.size()) return {};
+  return findResults_[findNext_++];
+}
+
+}  // namespace platform

@@ -1,0 +1,295 @@
+// Drive letters and DOS paths: the drive map from the environment, DOS path parsing, and the
+// resolution of a DOS path onto the host folders of its drive, without regard to case.
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view DRIVE_VARIABLE_PREFIX = "QUORRA_DRIVE_";
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsDriveLetter(char c) {
+  c = UpperAscii(c);
+  return c >= 'A' && c <= 'Z';
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name) {
+  std::string joined = folder;
+  if (joined.empty() || joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+// An absolute host path without ".", "..", doubled or closing slashes ("/" stays "/").
+std::string NormalizeAbsolute(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  if (parts.empty()) return "/";
+  std::string normal;
+  for (const std::string_view part : parts) {
+    normal += '/';
+    normal += part;
+  }
+  return normal;
+}
+
+std::string CurrentHostDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return {};
+  std::string text = cwd;
+  std::free(cwd);
+  return text;
+}
+
+std::string HomeFolder(const Environment& env) {
+  const auto home = env.Get("HOME");
+  if (home && !home->empty()) return *home;
+  const passwd* user = getpwuid(getuid());
+  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
+}
+
+// Creates a folder and the folders on the way to it; failures show later, when it is used.
+void MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    mkdir(prefix.c_str(), 0777);
+    if (slash == std::string::npos) break;
+  }
+}
+
+// The entry of `folder` that a DOS name stands for: the exact spelling when it exists, else
+// the first entry in name order that equals it without regard to case.
+std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  if (lstat(JoinHost(folder, name).c_str(), &info) == 0) return name;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> match;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entryName = entry->d_name;
+    if (entryName == "." || entryName == "..") continue;
+    if (EqualNoCase(entryName, name) && (!match || entryName < *match)) match = std::string(entryName);
+  }
+  closedir(dir);
+  return match;
+}
+
+bool IsFolder(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string> SplitDosPath(std::string_view dosPath) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : dosPath) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+// ---- DriveMap ----
+
+DriveMap DriveMap::FromEnvironment(const Environment& env) {
+  DriveMap map;
+  for (const auto& [name, value] : env.Vars()) {
+    if (name.size() == DRIVE_VARIABLE_PREFIX.size() + 1 && name.starts_with(DRIVE_VARIABLE_PREFIX) &&
+        IsDriveLetter(name.back()) && !value.empty()) {
+      map.Map(name.back(), value);
+    }
+  }
+  if (!map.drives_.empty()) return map;
+  // XDG_DATA_HOME counts only when absolute, as the XDG base directory rules say.
+  std::string dataHome = env.Get("XDG_DATA_HOME").value_or("");
+  if (dataHome.empty() || dataHome.front() != '/') dataHome = JoinHost(HomeFolder(env), ".local/share");
+  const std::string folder = NormalizeAbsolute(JoinHost(dataHome, "quorra/C"));
+  MakeFolders(folder);
+  map.Map('C', folder);
+  return map;
+}
+
+void DriveMap::Map(char letter, std::string hostFolder) {
+  if (!IsDriveLetter(letter) || hostFolder.empty()) return;
+  if (hostFolder.front() != '/') hostFolder = JoinHost(CurrentHostDirectory(), hostFolder);
+  // Canonical, so that Locate finds the drive of the host working directory; a folder that
+  // does not exist (yet) is kept in its plain absolute form.
+  if (char* real = realpath(hostFolder.c_str(), nullptr)) {
+    hostFolder = real;
+    std::free(real);
+  } else {
+    hostFolder = NormalizeAbsolute(hostFolder);
+  }
+  drives_[UpperAscii(letter)] = hostFolder;
+}
+
+std::optional<std::string> DriveMap::Folder(char letter) const {
+  const auto found = drives_.find(UpperAscii(letter));
+  if (found == drives_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<DriveMap::Location> DriveMap::Locate(std::string_view hostPath) const {
+  if (hostPath.empty() || hostPath.front() != '/') return std::nullopt;
+  const std::string path = NormalizeAbsolute(hostPath);
+  std::optional<Location> best;
+  std::size_t bestLength = 0;
+  for (const auto& [letter, folder] : drives_) {
+    const bool inside = folder == "/" || path == folder ||
+                        (path.starts_with(folder) && path[folder.size()] == '/');
+    if (!inside || (best && folder.size() <= bestLength)) continue;
+    std::string rest = folder == "/" ? path : path.substr(folder.size());
+    if (rest.empty() || rest == "/") rest = "\\";
+    for (char& c : rest) {
+      if (c == '/') c = '\\';
+    }
+    best = Location{letter, rest};
+    bestLength = folder.size();
+  }
+  return best;
+}
+
+// ---- Parsing ----
+
+DosPath ParseDosPath(std::string_view text) {
+  DosPath path;
+  if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == ':') {
+    path.drive = UpperAscii(text[0]);
+    text.remove_prefix(2);
+  }
+  path.absolute = !text.empty() && IsSeparator(text.front());
+  path.parts = SplitDosPath(text);
+  path.trailingSeparator = !path.parts.empty() && IsSeparator(text.back());
+  return path;
+}
+
+bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+    switch (c) {
+      case '<': case '>': case '|': case '"':
+        return true;
+      case '*': case '?':
+        if (!wildcardsAllowed) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+// ---- Resolution ----
+
+bool Dos::Located() const { return CurrentDrive() != 0; }
+
+char Dos::CurrentDrive() const {
+  const auto location = drives_.Locate(CurrentHostDirectory());
+  return location ? location->drive : 0;
+}
+
+bool Dos::DriveDirectory(char drive, std::vector<std::string>& parts) const {
+  drive = UpperAscii(drive);
+  if (!drives_.Folder(drive)) return false;
+  parts.clear();
+  if (drive == CurrentDrive()) {
+    parts = SplitDosPath(drives_.Locate(CurrentHostDirectory())->dosPath);
+  } else if (const auto found = driveDirs_.find(drive); found != driveDirs_.end()) {
+    parts = SplitDosPath(found->second);
+  }
+  return true;
+}
+
+int Dos::TryResolve(const DosPath& path, Resolved& out) const {
+  out = Resolved{};
+  out.drive = path.drive != 0 ? path.drive : CurrentDrive();
+  const auto root = out.drive != 0 ? drives_.Folder(out.drive) : std::nullopt;
+  if (!root) return err::INVALID_DRIVE;
+  for (const std::string& part : path.parts) {
+    if (HasForbiddenCharacter(part)) return err::BAD_NAME;
+  }
+  // The DOS components from the drive's root; ".." stops there.
+  std::vector<std::string> names;
+  if (!path.absolute) DriveDirectory(out.drive, names);
+  for (const std::string& part : path.parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(part);
+  }
+  if (!IsFolder(*root)) return err::DRIVE_NOT_READY;
+  out.trailingSeparator = path.trailingSeparator;
+  std::string folder = *root;
+  out.hostPath = folder;
+  out.parentHost = folder;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    const auto entry = MatchEntry(folder, names[i]);
+    if (!entry && !last) return err::PATH_NOT_FOUND;
+    out.parts.push_back(entry.value_or(names[i]));
+    out.parentHost = folder;
+    out.hostPath = JoinHost(folder, out.parts.back());
+    if (!last) {
+      if (!IsFolder(out.hostPath)) return err::PATH_NOT_FOUND;
+      folder = out.hostPath;
+    }
+  }
+  struct stat info {};
+  if (names.empty() || lstat(out.hostPath.c_str(), &info) == 0) {
+    out.exists = true;
+    if (stat(out.hostPath.c_str(), &info) == 0) {
+      out.isDirectory = S_ISDIR(info.st_mode);
+      out.isRegular = S_ISREG(info.st_mode);
+      out.readOnly = (info.st_mode & 0222) == 0;
+    }
+  }
+  return 0;
+}
+
+Dos::Resolved Dos::Resolve(std::string_view dosPath, const std::source_location& where) const {
+  Resolved resolved;
+  if (const int error = TryResolve(ParseDosPath(dosPath), resolved); error != 0) RaiseError(error, where);
+  return resolved;
+}
+
+std::string Dos::HostPath(std::string_view dosPath, const std::source_location& where) const {
+  return Resolve(dosPath, where).hostPath;
+}
+
+}  // namespace platform

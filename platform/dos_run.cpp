@@ -1,0 +1,120 @@
+// Commands: the command processor named by COMSPEC runs with "/C" and a command line, with
+// the terminal handed to it, and the program waits for it to end.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t MAX_COMMAND_CHARS = 124;
+
+// The terminal belongs to the child from construction to destruction.
+class TerminalForChild {
+ public:
+  explicit TerminalForChild(Console& console) : console_(console) { console_.SuspendForChild(); }
+  ~TerminalForChild() { console_.ResumeAfterChild(); }
+  TerminalForChild(const TerminalForChild&) = delete;
+  TerminalForChild& operator=(const TerminalForChild&) = delete;
+
+ private:
+  Console& console_;
+};
+
+// The terminal's interrupt and quit keys are meant for the child while it runs: the program
+// ignores them meanwhile, as system(3) does.
+class TerminalSignalsIgnored {
+ public:
+  TerminalSignalsIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInterrupt_);
+    sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~TerminalSignalsIgnored() {
+    sigaction(SIGINT, &savedInterrupt_, nullptr);
+    sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  TerminalSignalsIgnored(const TerminalSignalsIgnored&) = delete;
+  TerminalSignalsIgnored& operator=(const TerminalSignalsIgnored&) = delete;
+
+ private:
+  struct sigaction savedInterrupt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
+}
+
+// Starts the program with the arguments and environment; 0 or the error number.
+int SpawnAndWait(const std::string& program, std::vector<std::string> arguments, std::vector<std::string> environment) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  // The child starts with the usual signal handling, whatever the program has set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t child = 0;
+  const int spawnError = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  if (spawnError != 0) {
+    if (spawnError == ENOENT || spawnError == EACCES || spawnError == ENOEXEC) return err::FILE_NOT_FOUND;
+    return ErrorNumberFromErrno(spawnError);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+void Dos::RunCommand(std::string_view command, const std::source_location& where) {
+  const auto comspec = env_.Get("COMSPEC");
+  if (!comspec || comspec->empty()) RaiseError(err::BAD_ARGUMENT, where);
+  // A host path, or a DOS path on a mapped drive.
+  std::string program;
+  if (comspec->front() == '/') {
+    program = *comspec;
+  } else if (Resolved resolved; TryResolve(ParseDosPath(*comspec), resolved) == 0) {
+    program = resolved.hostPath;
+  }
+  if (!IsExecutableFile(program)) RaiseError(err::FILE_NOT_FOUND, where);
+
+  // The child starts in the host working directory, which is the current directory.
+  std::vector<std::string> arguments{program, "/C", std::string(command.substr(0, MAX_COMMAND_CHARS))};
+  int error = 0;
+  {
+    TerminalForChild terminal(console_);
+    TerminalSignalsIgnored signalsIgnored;
+    error = SpawnAndWait(program, std::move(arguments), env_.ToStrings());
+  }
+  if (error != 0) RaiseError(error, where);
+}
+
+}  // namespace platform
