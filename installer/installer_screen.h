@@ -1,0 +1,27 @@
+// The installer's screen picture, its help key and its abort key.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/screen.h"
+
+namespace installer {
+
+extern const platform::ScreenImage INSTALLER_SCREEN_IMAGE;
+
+inline constexpr const char* HELP_TITLE = "<HELP>";
+inline constexpr const char* HELP_LINES[] = {
+    " This Installation Utility performs an ", " INSTALL of the Quorra Task Manager ",
+    " on your System after asking you a few ", " questions about the desired locations.",
+    " It will install Files where you want  ", " them to be, and will then create two  ",
+    " small Files, QUORRAX.CFG & X.BAT, and ", " place them in the ROOT Directory to   ",
+    " properly control Quorra operation. ",     " When Installation is complete, simply ",
+    " type X to activate and run the program."};
+
+// Every cell replaced; cursor, colours and text window are left as they were.
+void DrawInstallerScreen(platform::Platform& p);
+// F1: the help text, then the installation starts over (throws Restart).
+[[noreturn]] void ShowInstallerHelp(platform::Platform& p);
+// F2, and the end after the completion screen: a blank screen, cursor on row 24, program end.
+[[noreturn]] void EndInstaller(platform::Platform& p);
+
+}  // namespace installer
