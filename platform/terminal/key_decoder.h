@@ -1,0 +1,73 @@
+// The key decoder: bytes from a terminal into PC keys (one character, or character 0 and the
+// extended code), fed bytes and time-outs, so that it runs without a terminal.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace platform {
+
+// How long after a lone ESC the Escape key is taken as pressed alone.
+inline constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
+
+// A terminal's own sequence for a key (from its terminfo entry).
+struct KeySequence {
+  std::string bytes;
+  Key key;
+};
+
+class KeyDecoder {
+ public:
+  // utf8: input characters are UTF-8 (else Latin-1). `known`: the terminal's own key strings,
+  // used for sequences the generic xterm/VT/rxvt/Linux-console decoding does not know.
+  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> known = {});
+
+  // Bytes as they came from the terminal; complete keys join the queue.
+  void Feed(std::string_view bytes);
+  // No byte followed within ESCAPE_TIMEOUT: what waits is decided (a lone ESC is Escape, an
+  // unfinished sequence is dropped).
+  void TimeOut();
+  // Bytes of an unfinished key wait for more.
+  bool Pending() const { return !buffer_.empty() || discarding_; }
+  // The next decoded key, if any.
+  std::optional<Key> Next();
+
+ private:
+  enum class Step { Done, NeedMore };
+  Step DecodeFront(bool timedOut);
+  Step Discard();
+  Step DecodeCharacter(bool timedOut);
+  Step DecodeEscape(bool timedOut);
+  Step DecodeCsi(bool timedOut);
+  Step DecodeSs3(bool timedOut);
+  // The terminal's own strings: a key for these exact bytes, or whether some string goes on.
+  const KeySequence* FindKnown(std::string_view bytes) const;
+  bool KnownContinues(std::string_view bytes) const;
+  void Emit(Key key) { keys_.push_back(std::move(key)); }
+  void Swallow(std::size_t count, std::optional<Key> key);
+
+  bool utf8_;
+  std::vector<KeySequence> known_;
+  std::string buffer_;
+  bool discarding_ = false;  // the rest of an overlong sequence is dropped up to its final byte
+  std::deque<Key> keys_;
+};
+
+struct KeyModifiers {
+  bool shift = false, alt = false, ctrl = false;
+};
+// A cursor-pad key (key::UP ... key::DEL, or 76 for the keypad's 5) with modifiers as the PC
+// gives it: its own codes for Ctrl and Alt, the plain key with Shift.
+Key CursorPadKey(int code, KeyModifiers m);
+// Function key n (1-12) with modifiers; Alt goes before Ctrl before Shift, as on the PC.
+Key FunctionKeyCode(int n, KeyModifiers m);
+// The PC's Alt extended code for Alt with this character, if it has one.
+std::optional<int> AltCode(unsigned char c);
+
+}  // namespace platform

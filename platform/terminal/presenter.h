@@ -1,0 +1,101 @@
+// The terminal presenter: turns the 80 x 25 screen into the bytes that draw it on a terminal of
+// any size and kind, sending only what changed since the frame before.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+struct TerminalSize {
+  int rows = SCREEN_ROWS;
+  int cols = SCREEN_COLS;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// What the presenter needs to know of a terminal. The defaults are the ANSI/xterm forms.
+struct TerminalCaps {
+  int colors = 256;             // palette size: 8, 16, 88, 256...
+  bool utf8 = true;             // glyphs as UTF-8, else as ASCII stand-ins
+  bool backColorErase = false;  // clearing the screen paints the current background
+  std::string cursorInvisible = "\x1b[?25l";
+  std::string cursorVisible = "\x1b[?25h";
+  std::string cursorUnderline = "\x1b[3 q";  // empty where the shape cannot be set
+  std::string cursorBlock = "\x1b[1 q";
+  std::string cursorShapeReset = "\x1b[0 q";
+  std::string resetAttributes = "\x1b[m";
+  // Cursor addressing (1-based) for a terminal whose differs from ANSI CUP; then no relative
+  // moves are used either. Empty: ANSI.
+  std::function<std::string(int row, int col)> cursorAddress;
+};
+
+// Shown instead of the picture while the terminal is smaller than 80 x 25.
+std::string SmallTerminalNotice(TerminalSize size);
+
+// The terminal palette number of PC colour 0-15 (red and blue change places).
+constexpr int PcToAnsi(int c) { return (c & 0xA) | ((c & 1) << 2) | ((c & 4) >> 2); }
+// Red, green and blue (0-255) of a VGA overscan value (bits 5-0 = r g b R G B).
+std::array<int, 3> OverscanRgb(int value);
+// The terminal colour nearest to an overscan value: from the fixed cube and grey ramp (16-255)
+// on terminals of 256 colours or more, else from the palette's first 16 (or 8).
+int NearestTerminalColor(int value, int colors);
+
+class Presenter {
+ public:
+  explicit Presenter(TerminalCaps caps = {});
+
+  // The bytes that bring the terminal from the last frame sent to this screen at this size.
+  std::string Present(const ScreenState& screen, TerminalSize size);
+  // The terminal no longer shows the last frame (a child ran): the next Present draws all.
+  void Invalidate();
+  // The bytes that hand the terminal back: attributes reset, cursor shape reset, cursor shown.
+  // The cursor stays where the last frame left it.
+  std::string Release() const;
+
+  const TerminalCaps& Caps() const { return caps_; }
+  // Top-left corner of the picture on a terminal of this size, 0-based.
+  static int RowOffset(TerminalSize size) { return (size.rows - SCREEN_ROWS) / 2; }
+  static int ColOffset(TerminalSize size) { return (size.cols - SCREEN_COLS) / 2; }
+
+ private:
+  // Terminal attributes: colours in palette numbers (-1 the terminal's default).
+  struct Pen {
+    int fg = -1, bg = -1;
+    bool bold = false, blink = false;
+    bool operator==(const Pen&) const = default;
+  };
+
+  void DrawNotice(std::string& out, TerminalSize size);
+  void DrawFull(std::string& out, const ScreenState& screen, TerminalSize size);
+  void DrawChanges(std::string& out, const ScreenState& screen, bool blinkChanged);
+  void PlaceCursor(std::string& out, const ScreenState& screen);
+  void PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr);
+  void PutSpaces(std::string& out, int count, int background);
+  Pen MarginPen(int background) const;
+  void MoveTo(std::string& out, int row, int col);
+  void SetPen(std::string& out, const Pen& want);
+  std::size_t GapCost(const ScreenState& screen, int row, int fromCol, int toCol) const;
+  void BuildPens(bool blinkEnabled);
+
+  TerminalCaps caps_;
+  std::array<Pen, 256> pens_{};  // per attribute byte, for the current blink setting
+  bool pensBlink_ = true;
+
+  bool valid_ = false;           // the terminal shows `last_` (or the notice)
+  bool noticeShown_ = false;
+  ScreenState last_;
+  TerminalSize size_;
+  int rowOffset_ = 0, colOffset_ = 0;
+
+  std::optional<Pen> pen_;       // unknown after a hand-over
+  int curRow_ = -1, curCol_ = -1;  // terminal cursor, 1-based; -1 unknown
+  std::optional<bool> cursorShown_;
+  std::optional<CursorShape> cursorShape_;
+};
+
+}  // namespace platform

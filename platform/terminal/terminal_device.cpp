@@ -1,0 +1,375 @@
+// The real terminal as a Device: raw mode, waits on the terminal with the Escape time-out,
+// output through the presenter, resizes, hand-over to children, and the terminal restored on
+// every way out, signals and crashes included.
+#include "platform/terminal/terminal_device.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/terminfo.h"
+
+namespace platform {
+namespace {
+
+// Modes a child may have left on that would spoil our drawing or input: insert mode, origin
+// mode, the G0 character set, mouse reports and bracketed paste.
+constexpr std::string_view TERMINAL_MODES_RESET =
+    "\x1b[4l\x1b[?6l\x1b(B\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l";
+
+constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
+
+// What the signal handlers need, set up before they are installed. Signals are process-wide,
+// so this is the one place where the terminal's state is global.
+struct SignalShared {
+  volatile std::sig_atomic_t active = 0;     // raw mode is ours to undo
+  volatile std::sig_atomic_t suspended = 0;  // a child has the terminal
+  volatile std::sig_atomic_t continued = 0;  // we were stopped and have been continued
+  termios saved{};                           // as the terminal was found
+  termios raw{};
+  std::array<char, 512> restore{};           // attributes, cursor shape and visibility reset
+  std::size_t restoreLength = 0;
+  int wakeWrite = -1;                        // the self-pipe a wait wakes up on
+};
+SignalShared shared;
+
+void Wake() {
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(shared.wakeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+// Async-signal-safe: write(2) and tcsetattr only.
+void RestoreFromSignal() {
+  if (!shared.active || shared.suspended) return;
+  [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, shared.restore.data(), shared.restoreLength);
+  tcsetattr(STDIN_FILENO, TCSANOW, &shared.saved);
+}
+
+void DefaultAndRaise(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);  // delivered, with its default action, when the handler returns
+}
+
+void OnEndSignal(int sig) {
+  // While a child runs, the keyboard's Ctrl+C and Ctrl+\ are the child's business.
+  if ((sig == SIGINT || sig == SIGQUIT) && shared.suspended) return;
+  RestoreFromSignal();
+  shared.active = 0;
+  DefaultAndRaise(sig);
+}
+
+void OnCrash(int sig) {
+  RestoreFromSignal();
+  shared.active = 0;
+  DefaultAndRaise(sig);
+}
+
+void OnResize(int) { Wake(); }
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreFromSignal();
+  struct sigaction dfl {}, ours {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued (in an orphaned
+  sigprocmask(SIG_BLOCK, &stop, nullptr);    // process group the stop is dropped)
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (shared.active && !shared.suspended) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+    shared.continued = 1;
+    Wake();
+  }
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  if (shared.active && !shared.suspended) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+    shared.continued = 1;
+    Wake();
+  }
+  errno = savedErrno;
+}
+
+termios RawMode(const termios& original) {
+  termios raw = original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+TerminalSize QuerySize() {
+  winsize ws{};
+  if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) == 0) &&
+      ws.ws_row > 0 && ws.ws_col > 0) {
+    return TerminalSize{ws.ws_row, ws.ws_col};
+  }
+  return TerminalSize{};
+}
+
+}  // namespace
+
+struct TerminalDevice::Impl {
+  Impl(Clock& c, TerminalDescription d)
+      : clock(c), presenter(std::move(d.caps)), decoder(presenter.Caps().utf8, std::move(d.keys)) {}
+
+  void WriteAll(std::string_view bytes);
+  void Redraw();
+  void ServeWake();
+  void InstallSignals();
+  void RemoveSignals();
+
+  Clock& clock;
+  Presenter presenter;
+  KeyDecoder decoder;
+  ScreenState lastScreen;
+  bool havePicture = false;
+  TerminalSize size;
+  std::size_t bytesSent = 0;
+  MonoTime lastByte{0};
+  bool inputClosed = false;
+  bool suspended = false;
+  int wakeRead = -1, wakeWrite = -1;
+  int stdinFlags = 0, stdoutFlags = 0;
+  std::vector<char> altStack;
+  std::vector<std::pair<int, struct sigaction>> previous;
+};
+
+void TerminalDevice::Impl::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      bytesSent += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+void TerminalDevice::Impl::Redraw() {
+  size = QuerySize();
+  if (suspended || !havePicture) return;
+  WriteAll(presenter.Present(lastScreen, size));
+}
+
+void TerminalDevice::Impl::ServeWake() {
+  char drain[64];
+  while (read(wakeRead, drain, sizeof drain) > 0) {
+  }
+  bool redraw = QuerySize() != size;  // follow a resize at once, even while waiting for a key
+  if (shared.continued) {
+    shared.continued = 0;  // back from a stop: the shell may have drawn over us
+    presenter.Invalidate();
+    redraw = true;
+  }
+  if (redraw) Redraw();
+}
+
+void TerminalDevice::Impl::InstallSignals() {
+  altStack.resize(ALT_STACK_BYTES);
+  stack_t stack{};
+  stack.ss_sp = altStack.data();
+  stack.ss_size = altStack.size();
+  sigaltstack(&stack, nullptr);
+  const auto install = [this](int sig, void (*handler)(int), int flags) {
+    struct sigaction action {}, old {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(sig, &action, &old) == 0) previous.emplace_back(sig, old);
+  };
+  for (int sig : END_SIGNALS) install(sig, OnEndSignal, 0);
+  for (int sig : CRASH_SIGNALS) install(sig, OnCrash, SA_ONSTACK);
+  install(SIGWINCH, OnResize, SA_RESTART);
+  install(SIGTSTP, OnStop, SA_RESTART);
+  install(SIGCONT, OnContinue, SA_RESTART);
+}
+
+void TerminalDevice::Impl::RemoveSignals() {
+  for (auto it = previous.rbegin(); it != previous.rend(); ++it) sigaction(it->first, &it->second, nullptr);
+  previous.clear();
+}
+
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& problem) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    problem = "Quorra needs a terminal on its standard input and output.";
+    return nullptr;
+  }
+  if (shared.active) {
+    problem = "The terminal is already in use.";
+    return nullptr;
+  }
+  std::setlocale(LC_ALL, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  TerminalDescription description = DescribeTerminal(term ? term : "", utf8);
+  if (!description.problem.empty()) {
+    problem = description.problem;
+    return nullptr;
+  }
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+    problem = std::string("The terminal's settings cannot be read: ") + std::strerror(errno) + ".";
+    return nullptr;
+  }
+  int wake[2];
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    problem = std::string("Quorra cannot wait for the terminal: ") + std::strerror(errno) + ".";
+    return nullptr;
+  }
+
+  auto impl = std::make_unique<Impl>(clock, std::move(description));
+  impl->wakeRead = wake[0];
+  impl->wakeWrite = wake[1];
+  impl->stdinFlags = fcntl(STDIN_FILENO, F_GETFL);
+  impl->stdoutFlags = fcntl(STDOUT_FILENO, F_GETFL);
+  impl->size = QuerySize();
+
+  shared.saved = saved;
+  shared.raw = RawMode(saved);
+  const std::string restore = impl->presenter.Release();
+  shared.restoreLength = std::min(restore.size(), shared.restore.size());
+  std::memcpy(shared.restore.data(), restore.data(), shared.restoreLength);
+  shared.wakeWrite = wake[1];
+  shared.suspended = 0;
+  shared.continued = 0;
+
+  tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+  shared.active = 1;
+  impl->InstallSignals();
+  impl->WriteAll(TERMINAL_MODES_RESET);
+  return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(impl)));
+}
+
+TerminalDevice::TerminalDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+TerminalDevice::~TerminalDevice() {
+  Impl& d = *impl_;
+  if (!d.suspended) {
+    d.Redraw();  // the final frame, at the terminal's present size
+    d.WriteAll(d.presenter.Release());
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
+  }
+  shared.active = 0;
+  d.RemoveSignals();
+  shared.wakeWrite = -1;
+  close(d.wakeRead);
+  close(d.wakeWrite);
+  stack_t none{};
+  none.ss_flags = SS_DISABLE;
+  sigaltstack(&none, nullptr);
+}
+
+void TerminalDevice::Present(const ScreenState& screen) {
+  Impl& d = *impl_;
+  d.lastScreen = screen;
+  d.havePicture = true;
+  d.Redraw();
+}
+
+std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
+  Impl& d = *impl_;
+  for (;;) {
+    if (auto k = d.decoder.Next()) return k;
+    MonoTime now = d.clock.Now();
+    const MonoTime escapeEnd = d.lastByte + ESCAPE_TIMEOUT;
+    if (d.decoder.Pending() && now >= escapeEnd) {
+      d.decoder.TimeOut();
+      continue;
+    }
+    const MonoTime until = d.decoder.Pending() ? std::min(deadline, escapeEnd) : deadline;
+    const long long waitNs = std::max<long long>(0, (until - now).count());
+    // Rounded up, so that a wait never turns into a string of zero-length polls.
+    const int waitMs = static_cast<int>(std::min<long long>((waitNs + 999'999) / 1'000'000, 1'000'000'000));
+    pollfd fds[2] = {{d.inputClosed || d.suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {d.wakeRead, POLLIN, 0}};
+    const int ready = poll(fds, 2, waitMs);
+    if (ready < 0 && errno != EINTR) return std::nullopt;
+    bool activity = false;
+    if (ready > 0 && fds[1].revents != 0) {
+      d.ServeWake();
+      activity = true;
+    }
+    if (ready > 0 && fds[0].revents != 0) {
+      char bytes[4096];
+      const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n > 0) {
+        d.lastByte = d.clock.Now();
+        d.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        activity = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        d.inputClosed = true;  // the terminal has hung up: no more keys
+      }
+    }
+    if (activity || ready < 0) continue;
+    now = d.clock.Now();
+    const bool escapeDue = d.decoder.Pending() && now >= d.lastByte + ESCAPE_TIMEOUT;
+    if (now >= deadline && !escapeDue) return std::nullopt;
+  }
+}
+
+void TerminalDevice::Suspend() {
+  Impl& d = *impl_;
+  if (d.suspended) return;
+  d.WriteAll(d.presenter.Release());
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
+  shared.suspended = 1;
+  d.suspended = true;
+  d.presenter.Invalidate();
+}
+
+void TerminalDevice::Resume() {
+  Impl& d = *impl_;
+  if (!d.suspended) return;
+  // Whatever the child left: our file flags, raw mode and drawing modes again.
+  if (d.stdinFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, d.stdinFlags);
+  if (d.stdoutFlags >= 0) fcntl(STDOUT_FILENO, F_SETFL, d.stdoutFlags);
+  tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+  shared.suspended = 0;
+  d.suspended = false;
+  d.inputClosed = false;
+  d.WriteAll(TERMINAL_MODES_RESET);
+  d.presenter.Invalidate();
+}
+
+std::size_t TerminalDevice::BytesSent() const { return impl_->bytesSent; }
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+// The temporary drive C: of an end-to-end run of the menu program.
+#include "tests/e2e/quorra_drive.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+QuorraDrive::QuorraDrive() {
+  std::string folderTemplate = (std::filesystem::temp_directory_path() / "quorra-drive-XXXXXX").string();
+  if (mkdtemp(folderTemplate.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a temporary folder: " << std::strerror(errno);
+    return;
+  }
+  // Canonical, so that the program's working folder is found on the drive however /tmp is reached.
+  base_ = std::filesystem::canonical(folderTemplate);
+  root_ = base_ / "C";
+  outside_ = base_ / "outside";
+  std::filesystem::create_directories(root_);
+  std::filesystem::create_directories(outside_);
+  std::filesystem::create_directories(base_ / "home");
+  std::filesystem::create_directories(base_ / "data");
+}
+
+QuorraDrive::~QuorraDrive() {
+  if (base_.empty()) return;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(base_, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
+  }
+  std::filesystem::remove_all(base_, ec);
+}
+
+std::filesystem::path QuorraDrive::Host(std::string_view dosPath) const {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') dosPath.remove_prefix(2);
+  std::filesystem::path path = root_;
+  // Each name as it stands on the drive, found without regard to case (the program may spell a
+  // file it creates in either case); a name not there yet as given.
+  auto append = [&path](const std::string& part) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path / part, ec)) {
+      for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == part.size() &&
+            std::equal(name.begin(), name.end(), part.begin(), [](char a, char b) {
+              return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+            })) {
+          path /= name;
+          return;
+        }
+      }
+    }
+    path /= part;
+  };
+  std::string part;
+  for (char c : dosPath) {
+    if (c == '\\') {
+      if (!part.empty()) append(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) append(part);
+  return path;
+}
+
+void QuorraDrive::MakeDirectory(std::string_view dosPath) const {
+  std::error_code ec;
+  std::filesystem::create_directories(Host(dosPath), ec);
+  if (ec) ADD_FAILURE() << "cannot make " << Host(dosPath) << ": " << ec.message();
+}
+
+void QuorraDrive::WriteLines(std::string_view dosPath, const std::vector<std::string>& lines) const {
+  std::ofstream out(Host(dosPath), std::ios::binary | std::ios::trunc);
+  for (const auto& line : lines) out << line << "\r\n";
+  if (!out) ADD_FAILURE() << "cannot write " << Host(dosPath);
+}
+
+std::optional<std::string> QuorraDrive::Read(std::string_view dosPath) const {
+  std::ifstream in(Host(dosPath), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+std::map<std::string, std::string> QuorraDrive::Environment() const {
+  return {
+      {"QUORRA_DRIVE_C", root_.string()},
+      {"QUORRA_SOUND", "log:" + (outside_ / "sound.log").string()},
+      {"HOME", (base_ / "home").string()},
+      {"XDG_DATA_HOME", (base_ / "data").string()},
+  };
+}
+
+SessionOptions QuorraDrive::Quorrax(std::string_view workingDos, int width, int height) const {
+  SessionOptions options;
+  options.command = {QUORRAX_BINARY};
+  options.workingFolder = Host(workingDos);
+  options.environment = Environment();
+  options.width = width;
+  options.height = height;
+  return options;
+}
+
+bool MainScreenAt(const Screen& screen, int top, int left) {
+  auto frame = [&](int row, int col) {
+    return screen.At(top + row, left + col).ch == 221 && screen.Colours(top + row, left + col) == ColourPair{12, 4};
+  };
+  return frame(1, 1) && frame(13, 1) && frame(25, 1) && frame(2, 80) && frame(24, 80) &&
+         screen.Text(top + 24, left + 1, 80).find("EXIT") != std::string::npos;
+}
+
+std::vector<std::string> DosLines(const std::string& contents) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < contents.size()) {
+    const auto end = contents.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(contents.substr(start));
+      break;
+    }
+    lines.push_back(contents.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace e2e

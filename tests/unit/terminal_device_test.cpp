@@ -1,0 +1,226 @@
+// The terminal device on a pseudo-terminal: raw mode and its undoing, real waits with the
+// Escape time-out, keys decoded, output counted, a resize followed at once, and the hand-over
+// to a child that leaves the terminal in a strange mode.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_device.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo-terminal standing in for stdin and stdout while a test runs; what the program
+// writes is collected from the other side. Facts are checked after stdout is back, so that
+// failure messages reach the test log.
+class TerminalDeviceOnPty : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    SetSize(25, 80);
+    ASSERT_EQ(tcgetattr(slave_, &original_), 0);
+    const char* term = std::getenv("TERM");
+    savedTerm_ = term ? std::optional<std::string>(term) : std::nullopt;
+    setenv("TERM", "xterm-256color", 1);
+    savedIn_ = dup(STDIN_FILENO);
+    savedOut_ = dup(STDOUT_FILENO);
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    reader_ = std::thread([this] { Collect(); });
+  }
+
+  void TearDown() override { RestoreStdio(); }
+
+  void RestoreStdio() {
+    if (savedIn_ < 0) return;
+    dup2(savedIn_, STDIN_FILENO);
+    dup2(savedOut_, STDOUT_FILENO);
+    close(savedIn_);
+    close(savedOut_);
+    savedIn_ = savedOut_ = -1;
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+    if (savedTerm_) {
+      setenv("TERM", savedTerm_->c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
+  }
+
+  void Collect() {
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) continue;
+      char bytes[4096];
+      const ssize_t n = read(master_, bytes, sizeof bytes);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(bytes, static_cast<std::size_t>(n));
+    }
+  }
+
+  // What the program has written so far, once `count` bytes have arrived (or a second passed).
+  std::string Output(std::size_t count) {
+    for (int i = 0; i < 100; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (output_.size() >= count) return output_;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+
+  void Type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void SetSize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+  static bool Raw(const termios& t) {
+    return !(t.c_lflag & (ICANON | ECHO | ISIG)) && !(t.c_oflag & OPOST) && !(t.c_iflag & (ICRNL | IXON));
+  }
+  static bool Same(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
+  }
+
+  int master_ = -1, slave_ = -1;
+  int savedIn_ = -1, savedOut_ = -1;
+  termios original_{};
+  std::optional<std::string> savedTerm_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
+  HostClock clock;
+  std::string problem;
+  struct Facts {
+    bool opened = false, rawAfterOpen = false;
+    std::optional<Key> up, escape, nothing, alt;
+    std::chrono::milliseconds escapeWait{0}, idleWait{0};
+    std::size_t firstFrame = 0, bytesAfterFirst = 0, resizeBytes = 0, afterResume = 0, total = 0;
+    bool cookedWhileSuspended = false, rawAfterResume = false;
+    std::string frame, resized;
+  } f;
+  {
+    auto device = TerminalDevice::Open(clock, problem);
+    f.opened = device != nullptr;
+    if (device) {
+      f.rawAfterOpen = Raw(Modes());
+      ScreenState screen;
+      screen.Put(1, 1, 0xC9, Attribute(14, 1));
+      screen.cursorRow = 3;
+      screen.cursorCol = 5;
+      device->Present(screen);
+      f.bytesAfterFirst = device->BytesSent();
+      f.frame = Output(f.bytesAfterFirst);
+
+      Type("\x1b[A");
+      f.up = device->ReadKey(clock.Now() + 1s);
+      Type("\x1b" "f");
+      f.alt = device->ReadKey(clock.Now() + 1s);
+      Type("\x1b");
+      MonoTime start = clock.Now();
+      f.escape = device->ReadKey(clock.Now() + 1s);
+      f.escapeWait = std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start);
+      start = clock.Now();
+      f.nothing = device->ReadKey(clock.Now() + 120ms);
+      f.idleWait = std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start);
+
+      // A resize while waiting for a key: the picture follows at once, centred.
+      const std::size_t before = device->BytesSent();
+      SetSize(31, 100);
+      raise(SIGWINCH);
+      device->ReadKey(clock.Now() + 100ms);
+      f.resizeBytes = device->BytesSent() - before;
+      f.resized = Output(device->BytesSent()).substr(before);
+
+      // A child that leaves the terminal in a strange mode.
+      device->Suspend();
+      f.cookedWhileSuspended = Same(Modes(), original_);
+      termios strange = Modes();
+      cfmakeraw(&strange);
+      strange.c_oflag |= OPOST;
+      strange.c_lflag |= ECHO;
+      tcsetattr(slave_, TCSANOW, &strange);
+      device->Resume();
+      f.rawAfterResume = Raw(Modes());
+      const std::size_t beforeRedraw = device->BytesSent();
+      device->Present(screen);
+      f.afterResume = device->BytesSent() - beforeRedraw;
+      f.total = device->BytesSent();
+    }
+  }
+  const termios after = Modes();
+  const std::string all = Output(f.total);
+  RestoreStdio();
+
+  ASSERT_TRUE(f.opened) << problem;
+  EXPECT_TRUE(f.rawAfterOpen);
+  EXPECT_GT(f.bytesAfterFirst, 2000u);
+  EXPECT_EQ(f.frame.size(), f.bytesAfterFirst) << "every byte written is counted";
+  EXPECT_NE(f.frame.find("\xe2\x95\x94"), std::string::npos) << "the glyph of 0xC9 as UTF-8";
+  EXPECT_EQ(f.up, key::Extended(key::UP));
+  EXPECT_EQ(f.alt, key::Extended(33));
+  EXPECT_EQ(f.escape, Key(1, key::ESC));
+  EXPECT_GE(f.escapeWait, ESCAPE_TIMEOUT);
+  EXPECT_LT(f.escapeWait, 500ms);
+  EXPECT_EQ(f.nothing, std::nullopt);
+  EXPECT_GE(f.idleWait, 110ms);
+  EXPECT_GT(f.resizeBytes, 2000u) << "a full redraw at the new size";
+  EXPECT_NE(f.resized.find("\x1b[48;5;16m"), std::string::npos) << "the margin in the border colour";
+  EXPECT_NE(f.resized.find("\x1b[4;11H"), std::string::npos) << "the picture at row 4, column 11";
+  EXPECT_TRUE(f.cookedWhileSuspended);
+  EXPECT_TRUE(f.rawAfterResume);
+  EXPECT_GT(f.afterResume, 2000u) << "everything drawn again after the child";
+  EXPECT_TRUE(Same(after, original_)) << "the terminal's modes as they were found";
+  EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos);
+  EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";
+}
+
+TEST(TerminalDevice, NoTerminalGivesAMessage) {
+  const int savedIn = dup(STDIN_FILENO);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  dup2(pipeFds[0], STDIN_FILENO);
+  HostClock clock;
+  std::string problem;
+  auto device = TerminalDevice::Open(clock, problem);
+  dup2(savedIn, STDIN_FILENO);
+  close(savedIn);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  EXPECT_EQ(device, nullptr);
+  EXPECT_EQ(problem, "Quorra needs a terminal on its standard input and output.");
+}
+
+}  // namespace
+}  // namespace platform

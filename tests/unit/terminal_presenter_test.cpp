@@ -1,0 +1,549 @@
+// The presenter's output run through a small VT interpreter and compared with the screen cell
+// for cell: full frames, differences and their size, colours, blink, centring and the border,
+// the too-small notice, the cursor, and never the alternate screen.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/presenter.h"
+
+namespace platform {
+namespace {
+
+// What a terminal shows: enough of xterm to follow the presenter (cursor moves, SGR, erase,
+// cursor modes, UTF-8). Anything else it does not know is recorded as a fault.
+class VtScreen {
+ public:
+  struct Cell {
+    char32_t ch = U'?';
+    int fg = -1, bg = -1;
+    bool bold = false, blink = false;
+  };
+
+  VtScreen(int rows, int cols) : rows_(rows), cols_(cols), grid_(rows * cols) {}
+
+  void Feed(std::string_view bytes) {
+    written_.clear();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c == 0x1b) {
+        i = Escape(bytes, i);
+      } else if (c < 0x20 || c == 0x7F) {
+        faults_.push_back("control byte " + std::to_string(c));
+        ++i;
+      } else {
+        std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+          code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        }
+        Put(code);
+        i += length;
+      }
+    }
+  }
+
+  const Cell& At(int row, int col) const { return grid_[(row - 1) * cols_ + (col - 1)]; }
+  // The colour a cell shows: bold brightens the eight colours.
+  static int ShownFg(const Cell& c) { return c.bold && c.fg >= 0 && c.fg < 8 ? c.fg + 8 : c.fg; }
+  std::string RowText(int row) const {
+    std::string text;
+    for (int col = 1; col <= cols_; ++col) text += static_cast<char>(At(row, col).ch);
+    return text;
+  }
+  int CursorRow() const { return row_; }
+  int CursorCol() const { return col_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  int CursorShape() const { return cursorShape_; }
+  const std::vector<std::string>& Faults() const { return faults_; }
+  const std::set<std::pair<int, int>>& Written() const { return written_; }
+
+ private:
+  std::size_t Escape(std::string_view b, std::size_t i) {
+    if (i + 1 >= b.size()) {
+      faults_.push_back("cut-off escape");
+      return b.size();
+    }
+    if (b[i + 1] == '(' && i + 2 < b.size()) return i + 3;  // character set: ASCII only here
+    if (b[i + 1] != '[') {
+      faults_.push_back(std::string("escape ") + b[i + 1]);
+      return i + 2;
+    }
+    std::size_t j = i + 2;
+    std::string params;
+    while (j < b.size() && b[j] >= 0x30 && b[j] <= 0x3F) params += b[j++];
+    std::string intermediates;
+    while (j < b.size() && b[j] >= 0x20 && b[j] <= 0x2F) intermediates += b[j++];
+    if (j >= b.size()) {
+      faults_.push_back("cut-off CSI");
+      return b.size();
+    }
+    Csi(params, intermediates, b[j]);
+    return j + 1;
+  }
+
+  static std::vector<int> Numbers(const std::string& params) {
+    std::vector<int> n;
+    std::string cur;
+    for (char c : params + ";") {
+      if (c == ';') {
+        n.push_back(cur.empty() ? -1 : std::stoi(cur));
+        cur.clear();
+      } else if (c >= '0' && c <= '9') {
+        cur += c;
+      }
+    }
+    return n;
+  }
+
+  void Csi(const std::string& params, const std::string& intermediates, char final) {
+    const std::vector<int> n = Numbers(params);
+    const auto at = [&n](std::size_t k, int fallback) { return k < n.size() && n[k] >= 0 ? n[k] : fallback; };
+    if (!params.empty() && params[0] == '?') {
+      const int mode = at(0, 0);
+      if (mode == 47 || mode == 1047 || mode == 1049) faults_.push_back("alternate screen");
+      if (mode == 25 && (final == 'h' || final == 'l')) cursorVisible_ = final == 'h';
+      else if (mode != 12) faults_.push_back("private mode " + params + final);
+      return;
+    }
+    if (intermediates == " " && final == 'q') {
+      cursorShape_ = at(0, 0);
+      return;
+    }
+    switch (final) {
+      case 'H':
+      case 'f':
+        row_ = std::clamp(at(0, 1), 1, rows_);
+        col_ = std::clamp(at(1, 1), 1, cols_);
+        wrapPending_ = false;
+        break;
+      case 'C':
+        col_ = std::min(col_ + std::max(at(0, 1), 1), cols_);
+        wrapPending_ = false;
+        break;
+      case 'J':
+        if (at(0, 0) != 2) faults_.push_back("partial erase");
+        for (Cell& c : grid_) c = Cell{U' ', -1, pen_.bg, false, false};
+        break;
+      case 'm': Sgr(n); break;
+      default: faults_.push_back(std::string("CSI ") + params + intermediates + final);
+    }
+  }
+
+  void Sgr(const std::vector<int>& n) {
+    for (std::size_t k = 0; k < n.size(); ++k) {
+      const int p = n[k] < 0 ? 0 : n[k];
+      if (p == 0) pen_ = Cell{};
+      else if (p == 1) pen_.bold = true;
+      else if (p == 22) pen_.bold = false;
+      else if (p == 5) pen_.blink = true;
+      else if (p == 25) pen_.blink = false;
+      else if (p >= 30 && p <= 37) pen_.fg = p - 30;
+      else if (p == 39) pen_.fg = -1;
+      else if (p >= 40 && p <= 47) pen_.bg = p - 40;
+      else if (p == 49) pen_.bg = -1;
+      else if (p >= 90 && p <= 97) pen_.fg = p - 90 + 8;
+      else if (p >= 100 && p <= 107) pen_.bg = p - 100 + 8;
+      else if ((p == 38 || p == 48) && k + 2 < n.size() && n[k + 1] == 5) {
+        (p == 38 ? pen_.fg : pen_.bg) = n[k + 2];
+        k += 2;
+      } else {
+        faults_.push_back("SGR " + std::to_string(p));
+      }
+    }
+  }
+
+  void Put(char32_t code) {
+    if (wrapPending_) {
+      if (row_ == rows_) faults_.push_back("scrolled");
+      row_ = std::min(row_ + 1, rows_);
+      col_ = 1;
+      wrapPending_ = false;
+    }
+    Cell& cell = grid_[(row_ - 1) * cols_ + (col_ - 1)];
+    cell = pen_;
+    cell.ch = code;
+    written_.insert({row_, col_});
+    if (col_ == cols_) {
+      wrapPending_ = true;
+    } else {
+      ++col_;
+    }
+  }
+
+  int rows_, cols_;
+  std::vector<Cell> grid_;
+  Cell pen_{U' '};
+  int row_ = 1, col_ = 1;
+  bool wrapPending_ = false;
+  bool cursorVisible_ = true;
+  int cursorShape_ = -1;
+  std::vector<std::string> faults_;
+  std::set<std::pair<int, int>> written_;
+};
+
+constexpr int Ansi(int pc) { return (pc & 0xA) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+// A screen with every character and many attributes, from a fixed pseudo-random sequence.
+ScreenState Busy(unsigned seed = 1) {
+  ScreenState s;
+  unsigned x = seed;
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLS; ++c) {
+      x = x * 1103515245u + 12345u;
+      s.Put(r, c, static_cast<std::uint8_t>((r * SCREEN_COLS + c) & 0xFF), static_cast<std::uint8_t>(x >> 16));
+    }
+  }
+  s.cursorRow = 12;
+  s.cursorCol = 40;
+  return s;
+}
+
+// The terminal shows the screen: every cell's glyph and colours, and the margin in `border`.
+void ExpectShows(const VtScreen& vt, const ScreenState& s, TerminalSize size, const TerminalCaps& caps,
+                 int border = -2) {
+  const int top = (size.rows - 25) / 2, left = (size.cols - 80) / 2;
+  int wrong = 0;
+  for (int r = 1; r <= size.rows; ++r) {
+    for (int c = 1; c <= size.cols; ++c) {
+      const VtScreen::Cell& got = vt.At(r, c);
+      const int row = r - top, col = c - left;
+      if (row < 1 || row > 25 || col < 1 || col > 80) {
+        if (border != -2 && (got.ch != U' ' || got.bg != border)) ++wrong;
+        continue;
+      }
+      const std::uint8_t ch = s.Char(row, col), attr = s.Attr(row, col);
+      const char32_t glyph = caps.utf8 ? (ch == 0 ? U' ' : Cp437ToUnicode(ch))
+                                       : static_cast<char32_t>(Cp437Ascii(ch));
+      const bool bright8 = caps.colors < 16;
+      int bg = Ansi((attr >> 4) & (s.blinkEnabled ? 7 : 15));
+      if (bright8) bg &= 7;
+      const bool blink = s.blinkEnabled && (attr & 0x80);
+      if (got.ch != glyph || VtScreen::ShownFg(got) != Ansi(attr & 15) || got.bg != bg || got.blink != blink) {
+        if (++wrong <= 5) {
+          ADD_FAILURE() << "cell " << row << "," << col << ": glyph " << static_cast<long>(got.ch) << " want "
+                        << static_cast<long>(glyph) << ", fg " << VtScreen::ShownFg(got) << " want "
+                        << Ansi(attr & 15) << ", bg " << got.bg << " want " << bg;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(vt.Faults().empty()) << vt.Faults().front();
+  EXPECT_EQ(vt.CursorRow(), top + s.cursorRow);
+  EXPECT_EQ(vt.CursorCol(), left + s.cursorCol);
+  EXPECT_EQ(vt.CursorVisible(), s.cursorVisible);
+}
+
+TerminalCaps Caps(int colors, bool utf8 = true, bool bce = false) {
+  TerminalCaps caps;
+  caps.colors = colors;
+  caps.utf8 = utf8;
+  caps.backColorErase = bce;
+  return caps;
+}
+
+const TerminalSize STANDARD{25, 80};
+
+TEST(TerminalPresenter, FullFrameShowsEveryCellOnEveryKindOfTerminal) {
+  for (const TerminalCaps& caps : {Caps(256), Caps(16), Caps(8), Caps(256, false), Caps(8, false)}) {
+    SCOPED_TRACE("colors " + std::to_string(caps.colors) + (caps.utf8 ? " utf8" : " ascii"));
+    for (bool blink : {true, false}) {
+      Presenter presenter(caps);
+      VtScreen vt(25, 80);
+      ScreenState s = Busy();
+      s.blinkEnabled = blink;
+      vt.Feed(presenter.Present(s, STANDARD));
+      ExpectShows(vt, s, STANDARD, caps);
+    }
+  }
+}
+
+TEST(TerminalPresenter, OneCellChangeSendsOnlyThatCellInFewBytes) {
+  Presenter presenter;
+  VtScreen vt(25, 80);
+  ScreenState s = Busy();
+  vt.Feed(presenter.Present(s, STANDARD));
+  s.Put(7, 33, 0xDB, Attribute(14, 4, true));
+  const std::string bytes = presenter.Present(s, STANDARD);
+  EXPECT_LT(bytes.size(), 100u);
+  vt.Feed(bytes);
+  EXPECT_EQ(vt.Written(), (std::set<std::pair<int, int>>{{7, 33}}));
+  ExpectShows(vt, s, STANDARD, presenter.Caps());
+  // Nothing changed: nothing sent.
+  EXPECT_EQ(presenter.Present(s, STANDARD), "");
+}
+
+TEST(TerminalPresenter, HighlightMoveSendsTwoRunsInFewBytes) {
+  const std::uint8_t normal = Attribute(15, 1), highlight = Attribute(0, 7);
+  ScreenState s;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) s.Put(r, c, c % 7 ? 'A' + c % 26 : 0xB3, normal);
+  }
+  for (int c = 10; c < 22; ++c) s.Put(5, c, s.Char(5, c), highlight);
+  s.cursorVisible = false;
+  for (bool wide : {false, true}) {
+    const TerminalSize size = wide ? TerminalSize{40, 132} : STANDARD;
+    Presenter presenter;
+    VtScreen vt(size.rows, size.cols);
+    ScreenState frame = s;
+    vt.Feed(presenter.Present(frame, size));
+    for (int c = 10; c < 22; ++c) {
+      frame.Put(5, c, frame.Char(5, c), normal);
+      frame.Put(6, c, frame.Char(6, c), highlight);
+    }
+    const std::string bytes = presenter.Present(frame, size);
+    EXPECT_LT(bytes.size(), 120u);
+    vt.Feed(bytes);
+    const int top = Presenter::RowOffset(size), left = Presenter::ColOffset(size);
+    std::set<std::pair<int, int>> changed;
+    for (int c = 10; c < 22; ++c) changed.insert({top + 5, left + c}), changed.insert({top + 6, left + c});
+    EXPECT_EQ(vt.Written(), changed);
+    ExpectShows(vt, frame, size, presenter.Caps());
+  }
+}
+
+TEST(TerminalPresenter, ScatteredChangesAreDrawnAndTheRestIsLeftAlone) {
+  Presenter presenter;
+  VtScreen vt(25, 80);
+  ScreenState s = Busy(3);
+  vt.Feed(presenter.Present(s, STANDARD));
+  const std::set<std::pair<int, int>> cells = {{1, 1}, {1, 80}, {13, 2}, {13, 60}, {25, 1}, {25, 80}};
+  for (const auto& [r, c] : cells) s.Put(r, c, 'x', Attribute(2, 5));
+  vt.Feed(presenter.Present(s, STANDARD));
+  EXPECT_EQ(vt.Written(), cells);
+  ExpectShows(vt, s, STANDARD, presenter.Caps());
+  // Close changes may rewrite the few cells between them; the picture stays right.
+  for (int c = 30; c < 50; c += 3) s.Put(20, c, 'y', Attribute(2, 5));
+  vt.Feed(presenter.Present(s, STANDARD));
+  for (const auto& [r, c] : vt.Written()) EXPECT_TRUE(r == 20 && c >= 30 && c <= 48);
+  ExpectShows(vt, s, STANDARD, presenter.Caps());
+}
+
+TEST(TerminalPresenter, ColoursSwapRedAndBlueAndBrightenByTheTerminalsMeans) {
+  struct Case {
+    int colors;
+    int fore, back;
+    int fg, bg;  // palette numbers the terminal is told
+    bool bold;
+  };
+  const Case cases[] = {
+      {256, 1, 4, 4, 1, false},   // blue on red
+      {256, 4, 1, 1, 4, false},   // red on blue
+      {256, 12, 0, 9, 0, false},  // light red: SGR 91
+      {256, 9, 6, 12, 3, false},  // light blue on brown
+      {16, 14, 3, 11, 6, false},  // yellow on cyan
+      {8, 12, 0, 1, 0, true},     // light red: bold red
+      {8, 15, 7, 7, 7, true},
+      {8, 6, 2, 3, 2, false},
+  };
+  for (const Case& c : cases) {
+    Presenter presenter(Caps(c.colors));
+    VtScreen vt(25, 80);
+    ScreenState s;
+    s.Put(3, 4, 'Q', Attribute(c.fore, c.back));
+    vt.Feed(presenter.Present(s, STANDARD));
+    const VtScreen::Cell& cell = vt.At(3, 4);
+    EXPECT_EQ(cell.fg, c.fg) << c.colors << " colours, " << c.fore << " on " << c.back;
+    EXPECT_EQ(cell.bg, c.bg) << c.colors << " colours, " << c.fore << " on " << c.back;
+    EXPECT_EQ(cell.bold, c.bold) << c.colors << " colours, " << c.fore << " on " << c.back;
+  }
+}
+
+TEST(TerminalPresenter, BitSevenBlinksOrBrightensTheBackground) {
+  for (int colors : {256, 8}) {
+    Presenter presenter(Caps(colors));
+    VtScreen vt(25, 80);
+    ScreenState s;
+    s.Put(2, 2, 'B', Attribute(7, 1, true));
+    s.Put(2, 3, 'N', Attribute(7, 1));
+    vt.Feed(presenter.Present(s, STANDARD));
+    EXPECT_TRUE(vt.At(2, 2).blink);
+    EXPECT_EQ(vt.At(2, 2).bg, 4);
+    EXPECT_FALSE(vt.At(2, 3).blink);
+    // Blink off: the same cells are drawn again, bit 7 now a bright background where there is one.
+    s.blinkEnabled = false;
+    vt.Feed(presenter.Present(s, STANDARD));
+    EXPECT_TRUE(vt.Written().count({2, 2}));
+    EXPECT_FALSE(vt.Written().count({2, 3}));
+    EXPECT_FALSE(vt.At(2, 2).blink);
+    EXPECT_EQ(vt.At(2, 2).bg, colors >= 16 ? 12 : 4);
+    ExpectShows(vt, s, STANDARD, presenter.Caps());
+    s.blinkEnabled = true;
+    vt.Feed(presenter.Present(s, STANDARD));
+    EXPECT_TRUE(vt.At(2, 2).blink);
+    ExpectShows(vt, s, STANDARD, presenter.Caps());
+  }
+}
+
+TEST(TerminalPresenter, BorderValuesToTheNearestTerminalColour) {
+  struct Case {
+    int value, colors, expected;
+  };
+  const Case cases[] = {
+      {0, 256, 16},   {63, 256, 231}, {4, 256, 124},  {32, 256, 52},  {1, 256, 19},
+      {7, 256, 248},  {56, 256, 240}, {36, 256, 196}, {0, 16, 0},     {63, 16, 15},
+      {4, 16, 1},     {1, 16, 4},     {56, 16, 8},    {20, 16, 3},    {63, 8, 7},
+      {4, 8, 1},      {2, 8, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NearestTerminalColor(c.value, c.colors), c.expected) << c.value << " on " << c.colors;
+  }
+  EXPECT_EQ(OverscanRgb(32), (std::array<int, 3>{85, 0, 0}));
+  EXPECT_EQ(OverscanRgb(4), (std::array<int, 3>{170, 0, 0}));
+  EXPECT_EQ(OverscanRgb(20), (std::array<int, 3>{170, 85, 0}));
+}
+
+TEST(TerminalPresenter, LargerTerminalCentresThePictureInItsBorder) {
+  for (bool bce : {false, true}) {
+    for (const TerminalSize size : {TerminalSize{30, 100}, TerminalSize{26, 81}, TerminalSize{60, 200}}) {
+      SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows) + (bce ? " bce" : ""));
+      Presenter presenter(Caps(256, true, bce));
+      VtScreen vt(size.rows, size.cols);
+      ScreenState s = Busy();
+      s.border = 4;
+      vt.Feed(presenter.Present(s, size));
+      ExpectShows(vt, s, size, presenter.Caps(), 124);
+      EXPECT_EQ(Presenter::RowOffset(size), (size.rows - 25) / 2);
+      // A new border colour repaints the margin.
+      s.border = 32;
+      vt.Feed(presenter.Present(s, size));
+      ExpectShows(vt, s, size, presenter.Caps(), 52);
+    }
+  }
+}
+
+TEST(TerminalPresenter, ResizeRedrawsEverythingAtTheNewOffsets) {
+  Presenter presenter;
+  ScreenState s = Busy();
+  s.border = 1;
+  VtScreen first(25, 80);
+  first.Feed(presenter.Present(s, STANDARD));
+  // A terminal of the new size whose contents are anything: all of it is drawn.
+  for (const TerminalSize size : {TerminalSize{31, 91}, TerminalSize{25, 80}, TerminalSize{27, 120}}) {
+    VtScreen vt(size.rows, size.cols);
+    vt.Feed(presenter.Present(s, size));
+    ExpectShows(vt, s, size, presenter.Caps(), 19);
+  }
+}
+
+TEST(TerminalPresenter, SmallTerminalShowsTheNoticeUntilItGrows) {
+  Presenter presenter;
+  ScreenState s = Busy();
+  VtScreen small(20, 70);
+  small.Feed(presenter.Present(s, TerminalSize{20, 70}));
+  EXPECT_EQ(small.RowText(1).substr(0, 67), "Quorra needs a terminal of 80 x 25 characters; this one is 70 x 20.");
+  EXPECT_FALSE(small.CursorVisible());
+  EXPECT_TRUE(small.Faults().empty());
+  // The program goes on drawing: nothing is sent while the size stays.
+  s.Put(1, 1, 'Z', Attribute(1, 2));
+  EXPECT_EQ(presenter.Present(s, TerminalSize{20, 70}), "");
+  // Narrower still: the notice is wrapped at blanks.
+  VtScreen narrow(10, 30);
+  narrow.Feed(presenter.Present(s, TerminalSize{10, 30}));
+  std::string text;
+  for (int r = 1; r <= 10; ++r) {
+    std::string line = narrow.RowText(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) text += (text.empty() ? "" : " ") + line;
+  }
+  EXPECT_EQ(text, SmallTerminalNotice(TerminalSize{10, 30}));
+  EXPECT_EQ(text, "Quorra needs a terminal of 80 x 25 characters; this one is 30 x 10.");
+  // Grown enough: the picture, all of it.
+  VtScreen grown(25, 80);
+  grown.Feed(presenter.Present(s, STANDARD));
+  ExpectShows(grown, s, STANDARD, presenter.Caps());
+}
+
+TEST(TerminalPresenter, CursorEndsAtTheProgramsCursorShownAndShapedAsAsked) {
+  Presenter presenter;
+  const TerminalSize size{29, 90};
+  VtScreen vt(size.rows, size.cols);
+  ScreenState s = Busy();
+  s.cursorRow = 25;
+  s.cursorCol = 80;
+  vt.Feed(presenter.Present(s, size));
+  EXPECT_EQ(vt.CursorRow(), 2 + 25);
+  EXPECT_EQ(vt.CursorCol(), 5 + 80);
+  EXPECT_TRUE(vt.CursorVisible());
+  EXPECT_EQ(vt.CursorShape(), 3);  // underline
+  // Only the cursor changes: only cursor bytes are sent.
+  s.cursorRow = 3;
+  s.cursorCol = 7;
+  s.cursorVisible = false;
+  s.cursorShape = CursorShape::Block;
+  const std::string bytes = presenter.Present(s, size);
+  EXPECT_LT(bytes.size(), 30u);
+  vt.Feed(bytes);
+  EXPECT_TRUE(vt.Written().empty());
+  EXPECT_EQ(vt.CursorRow(), 2 + 3);
+  EXPECT_EQ(vt.CursorCol(), 5 + 7);
+  EXPECT_FALSE(vt.CursorVisible());
+  EXPECT_EQ(vt.CursorShape(), 1);  // block
+  // A later change leaves the cursor hidden, as the program has it.
+  s.Put(4, 4, '*', 0x1E);
+  vt.Feed(presenter.Present(s, size));
+  EXPECT_FALSE(vt.CursorVisible());
+  ExpectShows(vt, s, size, presenter.Caps(), 16);
+}
+
+TEST(TerminalPresenter, AfterAHandOverEverythingIsDrawnAgain) {
+  Presenter presenter;
+  ScreenState s = Busy();
+  VtScreen vt(25, 80);
+  vt.Feed(presenter.Present(s, STANDARD));
+  vt.Feed(presenter.Release());
+  EXPECT_TRUE(vt.CursorVisible());
+  EXPECT_EQ(vt.CursorShape(), 0);
+  presenter.Invalidate();
+  VtScreen after(25, 80);  // what a child left: anything
+  after.Feed(presenter.Present(s, STANDARD));
+  ExpectShows(after, s, STANDARD, presenter.Caps());
+  EXPECT_EQ(after.CursorShape(), 3);
+}
+
+TEST(TerminalPresenter, TerminalsOwnCursorAddressingIsUsedForEveryMove) {
+  TerminalCaps caps;
+  int calls = 0;
+  caps.cursorAddress = [&calls](int row, int col) {
+    ++calls;
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+  };
+  Presenter presenter(caps);
+  VtScreen vt(25, 80);
+  ScreenState s = Busy();
+  vt.Feed(presenter.Present(s, STANDARD));
+  s.Put(9, 9, 'a', 7);
+  s.Put(9, 20, 'b', 7);
+  const std::string bytes = presenter.Present(s, STANDARD);
+  vt.Feed(bytes);
+  EXPECT_GE(calls, 25);
+  EXPECT_EQ(bytes.find('H'), std::string::npos);
+  EXPECT_EQ(bytes.find('C'), std::string::npos);
+  ExpectShows(vt, s, STANDARD, caps);
+}
+
+TEST(TerminalPresenter, NeverTheAlternateScreen) {
+  Presenter presenter(Caps(256, true, true));
+  std::string all;
+  ScreenState s = Busy();
+  for (const TerminalSize size : {STANDARD, TerminalSize{30, 100}, TerminalSize{10, 10}, STANDARD}) {
+    all += presenter.Present(s, size);
+    s.Put(5, 5, 'k', 0x4F);
+    all += presenter.Present(s, size);
+  }
+  all += presenter.Release();
+  presenter.Invalidate();
+  all += presenter.Present(s, STANDARD);
+  for (const char* alt : {"?1049", "?1047", "?47h", "?47l", "\x1b" "7", "\x1b" "8"}) {
+    EXPECT_EQ(all.find(alt), std::string::npos) << alt;
+  }
+}
+
+}  // namespace
+}  // namespace platform
