@@ -1,0 +1,308 @@
+// The main loop: key dispatch and the type-ahead search through the whole program, the clock
+// kept while idle, the alarm due test and arming, and a second start on a changed menu.
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "menu/clock/alarm_activation.h"
+#include "menu/core/main_loop.h"
+#include "menu/core/pages.h"
+#include "menu/core/startup.h"
+#include "menu/screens/main_screen.h"
+#include "tests/scenario/menu_fixture.h"
+
+namespace menu {
+namespace {
+
+using platform::Attribute;
+using platform::Key;
+using platform::key::Extended;
+using Log = std::vector<std::string>;
+
+const Log DOWN_CUE = {"tone 854 0.05", "music MFO0T255L64", "tone 354 0.05"};
+const Log MOVE_CUE = {"tone 854 0.05", "music MFO0T132L24", "tone 354 0.05"};
+const Log BUTTON_CUE = {"tone 854 0.1", "music MFO0T132L24", "tone 354 0.1"};
+const std::uint8_t HIGHLIGHTED = Attribute(14, 0, true);
+
+// Cues given as a text: D for the Down cue, M for the Move cue ("DDM" is Down, Down, Move).
+Log Cues(const std::string& letters) {
+  Log log;
+  for (const char letter : letters) {
+    const Log& cue = letter == 'D' ? DOWN_CUE : MOVE_CUE;
+    log.insert(log.end(), cue.begin(), cue.end());
+  }
+  return log;
+}
+
+int RowOf(int entry) { return 3 + (entry - 1) % 12; }
+int ColOf(int entry) { return 3 + 16 * ((entry - 1) / 12); }
+
+std::vector<std::string> Tasks(int n) {
+  std::vector<std::string> titles;
+  for (int i = 1; i <= n; ++i) titles.push_back("TASK " + std::to_string(i));
+  return titles;
+}
+
+const Key UP = Extended(platform::key::UP), DOWN = Extended(platform::key::DOWN);
+const Key LEFT = Extended(platform::key::LEFT), RIGHT = Extended(platform::key::RIGHT);
+
+class MainLoopTest : public MenuScenario {
+ protected:
+  void WriteMenu(const std::vector<std::string>& titles) {
+    std::string file;
+    for (const std::string& t : titles) file += t + ",ECHO " + t + "\r\n";
+    drive.Write("MENU.DAT", file);
+  }
+  // Starts the program on this menu, presses the keys, and stops it when they are used up.
+  // Returns the sound log after start-up's button cues.
+  Log RunKeys(const std::vector<std::string>& titles, const std::vector<Key>& keys) {
+    WriteMenu(titles);
+    P().soundLog.clear();
+    for (const Key& k : keys) P().device.Press(k);
+    P().device.SetGraceAfterScript(3);  // time for the last key's walk and its cues
+    EXPECT_EQ(Run(), STOPPED_BY_SCRIPT);
+    Log log = P().soundLog;
+    const std::size_t startUp = BUTTON_CUE.size() * titles.size();
+    EXPECT_GE(log.size(), startUp);
+    if (log.size() < startUp) return log;
+    for (std::size_t i = 0; i < startUp; ++i) EXPECT_EQ(log[i], BUTTON_CUE[i % 3]) << "start-up line " << i;
+    return Log(log.begin() + static_cast<long>(startUp), log.end());
+  }
+  std::vector<int> Highlighted() {
+    std::vector<int> found;
+    for (int e = 1; e <= 60; ++e)
+      if (P().AttrAt(RowOf(e), ColOf(e)) == HIGHLIGHTED) found.push_back(e);
+    return found;
+  }
+};
+
+std::vector<Key> Typed(const std::string& characters) {
+  std::vector<Key> keys;
+  for (const char c : characters) keys.push_back(Key(1, c));
+  return keys;
+}
+
+std::vector<Key> Keys(std::initializer_list<Key> keys) { return keys; }
+
+TEST_F(MainLoopTest, KeysMoveAndSearchTheHighlight) {
+  const std::vector<std::string> menuWordWork = {"MENU", "WORD", "WORK"};
+  const std::vector<std::string> wordWriteWait = {"WORD", "WRITE", "WAIT"};
+  const std::vector<std::string> digits = {"START", "MIDDLE", "2ND", "4TH", "6TH", "8TH"};
+  std::vector<std::string> fourteen = Tasks(13);
+  fourteen.push_back("ZEBRA");
+  std::vector<std::string> long20 = {"START"};
+  for (int i = 2; i <= 20; ++i) long20.push_back("ABCDEFGHIJKLMNOPQRSX");
+  long20.push_back("ABCDEFGHIJKLMNOPQRST");
+  struct Case {
+    const char* name;
+    std::vector<std::string> titles;
+    std::vector<Key> keys;
+    int highlighted;
+    Log cues;
+  };
+  const std::vector<Case> cases = {
+      {"W finds WORD", menuWordWork, Typed("W"), 2, Cues("D")},
+      {"WO goes on from WORK, not WORD", menuWordWork, Typed("WO"), 3, Cues("DD")},
+      {"WOW: no later entry, back to entry 1", menuWordWork, Typed("WOW"), 1, Cues("DD")},
+      {"after WOW the search text is empty again", menuWordWork, Typed("WOWW"), 2, Cues("DDD")},
+      {"lower case keys search alike", menuWordWork, Typed("wow"), 1, Cues("DD")},
+      {"lower case w finds WORD", menuWordWork, Typed("w"), 2, Cues("D")},
+      {"W again steps to WRITE", wordWriteWait, Typed("W"), 2, Cues("D")},
+      {"and then to WAIT", wordWriteWait, Typed("WW"), 3, Cues("DD")},
+      {"and then back to WORD", wordWriteWait, Typed("WWW"), 1, Cues("DD")},
+      {"the arrows keep the search text", menuWordWork, Keys({Key("W"), UP, Key("O")}), 2, Cues("DMD")},
+      {"Down on the last entry clears it", menuWordWork, Keys({Key("W"), DOWN, DOWN, Key("O")}), 1, Cues("DDDD")},
+      {"2 moves down, it does not search", digits, Typed("2"), 2, Cues("D")},
+      {"8 moves up", digits, Typed("28"), 1, Cues("DM")},
+      {"4 moves left", digits, Typed("4"), 1, Cues("M")},
+      {"6 moves right", Tasks(13), Typed("6"), 13, Cues("MM")},
+      {"6 then 4", Tasks(13), Typed("64"), 1, Cues("MMMM")},
+      {"Down", Tasks(13), Keys({DOWN}), 2, Cues("D")},
+      {"Right", Tasks(13), Keys({RIGHT}), 13, Cues("MM")},
+      {"Right then Left", Tasks(13), Keys({RIGHT, LEFT}), 1, Cues("MMMM")},
+      {"Up on entry 1 wraps to the last", Tasks(13), Keys({UP}), 13, {}},
+      {"the search walks across a page", fourteen, Typed("Z"), 14, Cues("DDDDDDDDDDDMDD")},
+      {"a key no title begins with", digits, Typed("Q"), 1, Cues("DDDDD")},
+      {"Ctrl+Left is a search key, not Del", menuWordWork, Keys({DOWN, Extended(115)}), 1, Cues("DD")},
+      {"a 20-character title is compared whole", long20, Typed("ABCDEFGHIJKLMNOPQRST"), 21,
+       Cues("DDDDDDDDDDDMDDDDDDDDD")},
+      {"an empty menu: keys move nothing", {}, Keys({Key("A"), DOWN, RIGHT, LEFT, Key("2")}), 0, Cues("MM")},
+  };
+  for (const Case& c : cases) {
+    const Log cues = RunKeys(c.titles, c.keys);
+    EXPECT_EQ(Highlighted(), c.highlighted ? std::vector<int>{c.highlighted} : std::vector<int>{}) << c.name;
+    EXPECT_EQ(cues, c.cues) << c.name;
+  }
+}
+
+// Home, End and F5 are search keys that no title holds: the walk visits every entry.
+TEST_F(MainLoopTest, HomeEndAndF5WalkDownToTheLastEntryThenToEntry1) {
+  for (const int code : {platform::key::HOME, platform::key::END, platform::key::F1 + 4}) {
+    const Log cues = RunKeys(Tasks(20), {Extended(code)});
+    EXPECT_EQ(cues, Cues("DDDDDDDDDDDMDDDDDDDD")) << "key " << code << ": 19 steps down, page 1 to page 2 between";
+    EXPECT_EQ(Highlighted(), std::vector<int>{1}) << "key " << code;
+    EXPECT_EQ(Row(3, 3, 14), "TASK 1      ");
+    EXPECT_EQ(P().AttrAt(RowOf(20), ColOf(20)), Attribute(0, 7)) << "entry 20 is a plain button again";
+  }
+}
+
+TEST_F(MainLoopTest, KeysAreUpperCasedOnlyWhenTheyAreOneCharacter) {
+  struct Case {
+    Key key;
+    Key compared;
+  };
+  for (const Case& c : {
+           Case{"a", "A"},
+           Case{"z", "Z"},
+           Case{"W", "W"},
+           Case{"5", "5"},
+           Case{"{", "{"},
+           Case{"\r", "\r"},
+           Case{"\x1b", "\x1b"},
+           Case{Extended(115), Extended(115)},  // Ctrl+Left, code "s": not Del, code "S"
+           Case{Extended(116), Extended(116)},  // Ctrl+Right, code "t"
+           Case{Extended(platform::key::UP), Extended(platform::key::UP)},
+           Case{Extended(platform::key::HOME), Extended(platform::key::HOME)},
+       }) {
+    EXPECT_EQ(DispatchKey(c.key), c.compared) << "key of " << c.key.size() << " characters, last "
+                                              << int{static_cast<unsigned char>(c.key.back())};
+  }
+}
+
+TEST_F(MainLoopTest, TheClockIsRefreshedWhileNoKeyComes) {
+  WriteMenu(Tasks(3));
+  P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 12, 59, 59, 0});
+  P().device.Pause(1.5);
+  P().device.SetGraceAfterScript(0.2);
+  ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(Row(23, 25, 37), "Date 12-22-26");
+  EXPECT_EQ(Row(23, 43, 53), "Time 1:00:0") << Row(23, 43, 57);
+  EXPECT_EQ(P().CharAt(23, 55), 'p');
+  EXPECT_EQ(P().CharAt(23, 56), ' ') << "no stray p left from 12:59:59p";
+  EXPECT_EQ(P().AttrAt(23, 56), Attribute(11, 0));
+
+  P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
+  P().device.Pause(65);
+  ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(Row(23, 43, 53), "Time 10:31:") << "a minute on, without a key";
+}
+
+TEST_F(MainLoopTest, TheAlarmIsDueOnItsDayAndMinuteWhenArmed) {
+  struct Case {
+    const char* name;
+    int armed;
+    const char* date;
+    const char* time;
+    int hour, minute, second;  // the clock, on 12-22-2026
+    bool due;
+  };
+  for (const Case& c : {
+           Case{"armed, today, this minute", 1, "12-22-2026", "10:30", 10, 30, 25, true},
+           Case{"the first second of the minute", 1, "12-22-2026", "10:30", 10, 30, 0, true},
+           Case{"the last second of the minute", 1, "12-22-2026", "10:30", 10, 30, 59, true},
+           Case{"not armed", 0, "12-22-2026", "10:30", 10, 30, 25, false},
+           Case{"another day", 1, "12-21-2026", "10:30", 10, 30, 25, false},
+           Case{"another year", 1, "12-22-2025", "10:30", 10, 30, 25, false},
+           Case{"the minute before", 1, "12-22-2026", "10:30", 10, 29, 59, false},
+           Case{"the minute after", 1, "12-22-2026", "10:30", 10, 31, 0, false},
+           Case{"the same time twelve hours on", 1, "12-22-2026", "10:30", 22, 30, 0, false},
+           Case{"text after the date", 1, "12-22-2026 TUE", "10:30", 10, 30, 25, true},
+           Case{"a letter after the time", 1, "12-22-2026", "10:30p", 10, 30, 25, true},
+           Case{"a two-digit year", 1, "12-22-26", "10:30", 10, 30, 25, false},
+           Case{"no leading zero", 1, "12-22-2026", "9:05", 9, 5, 0, false},
+           Case{"empty settings", 1, "", "", 10, 30, 25, false},
+       }) {
+    MenuState state;
+    state.alarmArmed = c.armed;
+    state.alarm.alarmDate = c.date;
+    state.alarm.alarmTime = c.time;
+    state.alarm.alarmStatus = "ALARM";
+    P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, c.hour, c.minute, c.second, 0});
+    EXPECT_EQ(CheckAlarmDue(state, P().Get()), c.due) << c.name;
+  }
+}
+
+// The loop's reset arms the alarm by its status alone, clears the search text and takes the
+// time of day as the time of the last key.
+TEST_F(MainLoopTest, TheLoopsResetArmsTheAlarmByItsStatus) {
+  struct Case {
+    const char* status;
+    int armed;
+  };
+  for (const Case& c : {Case{"ALARM", 1}, Case{"EVENT", 1}, Case{"OFF", 0}, Case{"alarm", 0}, Case{"", 0},
+                        Case{"ALARM ", 0}}) {
+    MenuState state;
+    state.highlightFore = HIGHLIGHT_FORE;
+    state.highlightBack = HIGHLIGHT_BACK;
+    state.shortDate = "12-22-26";
+    state.alarm = AlarmSettings{"01-01-2000", "10:30", "10:30a", c.status, ""};  // never due
+    state.searchPrefix = "LEFT OVER";
+    P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
+    P().device.Pause(0.2);
+    P().device.SetGraceAfterScript(0);
+    DrawMainScreen(P().Get());
+    DrawMenuPages(state, P().Get());
+    try {
+      MainLoop(state, P().Get());
+    } catch (const platform::HeadlessStop&) {
+    }
+    EXPECT_EQ(state.alarmArmed, c.armed) << '"' << c.status << '"';
+    EXPECT_EQ(state.searchPrefix, "") << '"' << c.status << '"';
+    EXPECT_EQ(state.lastKeyTime, 10 * 3600 + 30 * 60) << '"' << c.status << '"';
+    EXPECT_EQ(Row(23, 43, 56), "Time 10:30:00a") << "idle passes paint the clock";
+  }
+}
+
+TEST_F(MainLoopTest, AKeyIsTheNewTimeOfTheLastKey) {
+  MenuState state;
+  state.highlightFore = HIGHLIGHT_FORE;
+  state.highlightBack = HIGHLIGHT_BACK;
+  state.shortDate = "12-22-26";
+  for (int i = 1; i <= 3; ++i) state.menuTable.At(i, 1) = "TASK " + std::to_string(i);
+  state.entryCount = 3;
+  P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
+  P().device.Pause(100);
+  P().device.Press(DOWN);
+  P().device.Pause(20);
+  P().device.SetGraceAfterScript(0);
+  DrawMainScreen(P().Get());
+  DrawMenuPages(state, P().Get());
+  try {
+    MainLoop(state, P().Get());
+  } catch (const platform::HeadlessStop&) {
+  }
+  EXPECT_EQ(state.currentEntry, 2);
+  EXPECT_EQ(state.lastKeyTime, 10 * 3600 + 30 * 60 + 100) << "the idle time counts from the key, not from the start";
+}
+
+// A restart after the menu file has changed: the program run again on the same drive.
+TEST_F(MainLoopTest, ASecondStartShowsTheChangedMenuWithEntry1Highlighted) {
+  WriteMenu({"OLD ONE", "OLD TWO", "OLD THREE"});
+  P().device.Press(DOWN);
+  P().device.Type("\x1b");
+  EXPECT_EQ(Run(), 0) << "Esc ends the program";
+
+  WriteMenu({"NEW A", "NEW B"});
+  P().soundLog.clear();
+  P().device.Pause(0.1);
+  ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(Row(3, 3, 14), "NEW A       ");
+  EXPECT_EQ(Row(4, 3, 14), "NEW B       ");
+  EXPECT_EQ(Row(5, 2, 15), "\xDF" + std::string(12, '\xDC') + "\xDB") << "the old third entry is gone";
+  EXPECT_EQ(Highlighted(), std::vector<int>{1});
+  for (int c = 3; c <= 14; ++c) EXPECT_EQ(P().AttrAt(4, c), Attribute(0, 7)) << "entry 2 is not highlighted";
+  EXPECT_EQ(P().soundLog, (Log{BUTTON_CUE[0], BUTTON_CUE[1], BUTTON_CUE[2], BUTTON_CUE[0], BUTTON_CUE[1],
+                               BUTTON_CUE[2]}));
+  for (int r = 1; r <= 25; ++r) {
+    if (r >= 2 && r <= 6) continue;  // the tabs and the buttons
+    if (r == 23) continue;           // date and time
+    for (int c = 1; c <= 80; ++c) {
+      const int at = platform::ScreenState::Offset(r, c);
+      ASSERT_EQ(P().CharAt(r, c), MAIN_SCREEN_IMAGE[at]) << "(" << r << ", " << c << ")";
+      ASSERT_EQ(P().AttrAt(r, c), MAIN_SCREEN_IMAGE[at + 1]) << "(" << r << ", " << c << ")";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace menu
