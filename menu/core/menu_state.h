@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,15 +19,16 @@ struct AlarmSettings {
   std::string eventFile;
 };
 
-struct MonthRecord {
-  std::string_view name;
-  int days = 0;
+// A month: its days in a common year and its name in upper case, padded to 9 characters.
+struct MonthInfo {
+  std::int16_t days = 0;
+  std::string name;
 };
 
 struct MenuState {
   std::string homeDir;  // ends in a backslash, or empty: the current directory
   AlarmSettings alarm;
-  std::array<MonthRecord, 12> monthTable{};
+  std::array<MonthInfo, 13> monthTable{};  // index m is month m; index 0 is not used
   int borderColor = 0;
 
   MenuTable menuTable;

@@ -18,6 +18,7 @@ constexpr const char* EVENT_BANNER = " EVENT: ";
 constexpr int BANNER_ROW = 24;
 constexpr int ALARM_BANNER_COL = 24;
 constexpr int EVENT_BANNER_COL = 42;
+constexpr std::size_t MONTH_NAME_WIDTH = 9;
 
 // F1, F2 and F3 are trapped from start-up on; their screens are installed here.
 void InstallFunctionKeys(MenuState&, platform::Platform& p) {
@@ -29,10 +30,18 @@ void InstallFunctionKeys(MenuState&, platform::Platform& p) {
 
 }  // namespace
 
-const std::array<MonthRecord, 12> MONTH_DATA = {{
-    {"January", 31}, {"February", 28}, {"March", 31}, {"April", 30}, {"May", 31}, {"June", 30},
-    {"July", 31}, {"August", 31}, {"September", 30}, {"October", 31}, {"November", 30}, {"December", 31},
+const std::array<MonthData, 12> MONTH_DATA = {{
+    {"JANUARY", 31}, {"FEBRUARY", 28}, {"MARCH", 31}, {"APRIL", 30}, {"MAY", 31}, {"JUNE", 30},
+    {"JULY", 31}, {"AUGUST", 31}, {"SEPTEMBER", 30}, {"OCTOBER", 31}, {"NOVEMBER", 30}, {"DECEMBER", 31},
 }};
+
+void FillMonthTable(MenuState& state) {
+  for (std::size_t m = 1; m <= MONTH_DATA.size(); ++m) {
+    std::string name = MONTH_DATA[m - 1].name;
+    name.resize(MONTH_NAME_WIDTH, ' ');
+    state.monthTable[m] = MonthInfo{MONTH_DATA[m - 1].days, name};
+  }
+}
 
 void ReadConfiguration(MenuState& state, platform::Platform& p) {
   if (p.dos.FindFirst(CONFIG_FILE).empty()) return;
@@ -84,7 +93,7 @@ void RunStartupSequence(MenuState& state, platform::Platform& p) {
   ReadConfiguration(state, p);
   ReadAlarmSettings(state, p);
   // 5.
-  state.monthTable = MONTH_DATA;
+  FillMonthTable(state);
   // 6.
   p.console.SetColor(15, 0);
   p.dos.CloseAll();

@@ -13,8 +13,14 @@ inline constexpr int START_BORDER_COLOR = 32;
 inline constexpr int HIGHLIGHT_FORE = 30;  // yellow, blinking
 inline constexpr int HIGHLIGHT_BACK = 0;
 
-// The months with their names and day counts (February of a common year).
-extern const std::array<MonthRecord, 12> MONTH_DATA;
+// The built-in month list, in order: names and day counts (February of a common year).
+struct MonthData {
+  const char* name;
+  std::int16_t days;
+};
+extern const std::array<MonthData, 12> MONTH_DATA;
+// Step 5: indices 1 to 12 of the month table from the built-in list, names padded to 9.
+void FillMonthTable(MenuState& state);
 
 // Runs the whole sequence and ends in the main loop; it leaves only by an exception.
 [[noreturn]] void RunStartupSequence(MenuState& state, platform::Platform& p);

@@ -106,6 +106,20 @@ TEST_F(Startup, TheDaysAlarmOrEventIsMarkedOnRow24) {
   }
 }
 
+TEST(MonthTable, HoldsTheMonthsInOrderWithNamesOfNineCharacters) {
+  MenuState state;
+  FillMonthTable(state);
+  EXPECT_EQ(state.monthTable[1].name, "JANUARY  ");
+  EXPECT_EQ(state.monthTable[2].days, 28);
+  EXPECT_EQ(state.monthTable[5].name, "MAY      ");
+  EXPECT_EQ(state.monthTable[9].name, "SEPTEMBER");
+  EXPECT_EQ(state.monthTable[12].days, 31);
+  int days = 0;
+  for (int m = 1; m <= 12; ++m) days += state.monthTable[m].days;
+  EXPECT_EQ(days, 365);
+  EXPECT_EQ(state.monthTable[0].name, "") << "index 0 is not used";
+}
+
 TEST_F(Startup, TheWholeSequenceRunsToTheMainLoop) {
   drive.Write("QUORRAX.CFG", "C:\\UM\r\n\r\n");
   drive.Write("UM/ALARMX.DAT", "12-22-2026\r\n07:30\r\n07:30a\r\nALARM\r\n\r\n");
