@@ -12,16 +12,26 @@
 #include "menu/data/delete_entry.h"
 #include "menu/data/insert_entry.h"
 #include "menu/data/menu_file.h"
+#include "menu/screens/blanker.h"
 
 namespace menu {
 namespace {
 
 namespace key = platform::key;
 constexpr std::chrono::milliseconds KEY_WAIT{100};
+constexpr double SECONDS_PER_DAY = 86400;
 
 bool Is(const platform::Key& k, char c, int extendedCode) { return k == std::string(1, c) || k == key::Extended(extendedCode); }
 
 int TimeOfDaySeconds(platform::Platform& p) { return static_cast<int>(std::lround(p.console.Timer())); }
+
+// Seconds since the last key; an idle time that spans midnight counts on from it. (The last
+// key's time is rounded, so just after it the difference may be a fraction below zero.)
+double IdleSeconds(const MenuState& state, platform::Platform& p) {
+  double idle = p.console.Timer() - state.lastKeyTime;
+  if (idle < -SECONDS_PER_DAY / 2) idle += SECONDS_PER_DAY;
+  return idle;
+}
 
 bool StartsWith(const std::string& title, const std::string& prefix) {
   return title.size() >= prefix.size() && title.compare(0, prefix.size(), prefix) == 0;
@@ -37,8 +47,11 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
     // 2. The alarm or event that is due is activated here.
     if (CheckAlarmDue(state, p)) {
     }
-    // 3. The screen blanker runs here, twice, after which the screen counts as blanked.
-    if (p.console.Timer() - state.lastKeyTime > IDLE_LIMIT && state.screenBlanked == 0) {
+    // 3.
+    if (IdleSeconds(state, p) > IDLE_LIMIT && state.screenBlanked == 0) {
+      BlankScreen(p);
+      BlankScreen(p);
+      state.screenBlanked = 1;
     }
     // 4.
     const platform::Key k = DispatchKey(p.console.PollKey(KEY_WAIT));

@@ -5,6 +5,7 @@
 #include "menu/core/main_loop.h"
 #include "menu/core/pages.h"
 #include "menu/data/menu_file.h"
+#include "menu/screens/help_viewer.h"
 #include "menu/screens/main_screen.h"
 
 namespace menu {
@@ -20,12 +21,11 @@ constexpr int ALARM_BANNER_COL = 24;
 constexpr int EVENT_BANNER_COL = 42;
 constexpr std::size_t MONTH_NAME_WIDTH = 9;
 
-// F1, F2 and F3 are trapped from start-up on; their screens are installed here.
-void InstallFunctionKeys(MenuState&, platform::Platform& p) {
-  for (int n = 1; n <= 3; ++n) {
-    p.console.SetTrap(n, [] {});
-    p.console.TrapOn(n);
-  }
+// F1 help, F2 the alarm and event settings, F3 the calendar: caught wherever the program is.
+void InstallFunctionKeys(MenuState& state, platform::Platform& p) {
+  p.console.SetTrap(1, [&state, &p] { ShowHelp(state, p); });
+  for (int n = 2; n <= 3; ++n) p.console.SetTrap(n, [] {});
+  for (int n = 1; n <= 3; ++n) p.console.TrapOn(n);
 }
 
 }  // namespace

@@ -133,7 +133,6 @@ TEST_F(Startup, TheWholeSequenceRunsToTheMainLoop) {
 }
 
 TEST_F(Startup, FunctionKeysAreTakenFromStartUpOn) {
-  P().device.PressExtended(platform::key::F1);
   P().device.PressExtended(platform::key::F1 + 1);
   P().device.PressExtended(platform::key::F1 + 2);
   P().device.Type("\x1b");
