@@ -116,6 +116,9 @@ class Console {
   void Delay(double seconds);
   // As Delay, but a key ends it early; the key stays unread.
   void KeyWait(double seconds);
+  // Waits until t on the monotonic clock or until a key is waiting (it stays unread), serving
+  // traps; true when a key ended the wait.
+  bool KeyWaitUntil(MonoTime t);
   // Waits until t on the monotonic clock, serving traps.
   void WaitUntil(MonoTime t);
   // Makes the device show the screen buffer now.

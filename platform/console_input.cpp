@@ -166,12 +166,16 @@ void Console::Delay(double seconds) {
 
 void Console::KeyWait(double seconds) {
   const double ticks = std::max(0.0, static_cast<double>(std::llround(seconds * TICKS_PER_SECOND)));
-  const MonoTime end = clock_.Now() + TicksToDuration(ticks);
+  KeyWaitUntil(clock_.Now() + TicksToDuration(ticks));
+}
+
+bool Console::KeyWaitUntil(MonoTime t) {
   for (;;) {
     Flush();
     StepPoint();
-    if (!keys_.empty() || clock_.Now() >= end) return;
-    DrainDevice(end);
+    if (!keys_.empty()) return true;
+    if (clock_.Now() >= t) return false;
+    DrainDevice(t);
   }
 }
 

@@ -44,9 +44,8 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
   if (state.alarm.alarmStatus == "ALARM" || state.alarm.alarmStatus == "EVENT") state.alarmArmed = 1;
   state.lastKeyTime = TimeOfDaySeconds(p);
   for (;;) {
-    // 2. The alarm or event that is due is activated here.
-    if (CheckAlarmDue(state, p)) {
-    }
+    // 2.
+    if (CheckAlarmDue(state, p)) ActivateAlarm(state, p);
     // 3.
     if (IdleSeconds(state, p) > IDLE_LIMIT && state.screenBlanked == 0) {
       BlankScreen(p);

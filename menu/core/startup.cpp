@@ -1,6 +1,7 @@
 // The start-up sequence of the menu program, step by step.
 #include "menu/core/startup.h"
 
+#include "menu/clock/alarm_settings.h"
 #include "menu/clock/date_time.h"
 #include "menu/core/main_loop.h"
 #include "menu/core/pages.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int SETTINGS_FILE = 1;
 constexpr const char* CONFIG_FILE = "\\QUORRAX.cfg";
-constexpr const char* ALARM_FILE = "ALARMX.DAT";
 constexpr const char* ALARM_BANNER = " ALARM: ";
 constexpr const char* EVENT_BANNER = " EVENT: ";
 constexpr int BANNER_ROW = 24;
@@ -24,7 +24,8 @@ constexpr std::size_t MONTH_NAME_WIDTH = 9;
 // F1 help, F2 the alarm and event settings, F3 the calendar: caught wherever the program is.
 void InstallFunctionKeys(MenuState& state, platform::Platform& p) {
   p.console.SetTrap(1, [&state, &p] { ShowHelp(state, p); });
-  for (int n = 2; n <= 3; ++n) p.console.SetTrap(n, [] {});
+  p.console.SetTrap(2, [&state, &p] { EditAlarmSettings(state, p); });
+  p.console.SetTrap(3, [] {});
   for (int n = 1; n <= 3; ++n) p.console.TrapOn(n);
 }
 

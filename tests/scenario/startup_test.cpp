@@ -132,11 +132,13 @@ TEST_F(Startup, TheWholeSequenceRunsToTheMainLoop) {
   EXPECT_TRUE(drive.Exists("UM/menu.dat")) << "an empty menu file is made in the home directory";
 }
 
-TEST_F(Startup, FunctionKeysAreTakenFromStartUpOn) {
+TEST_F(Startup, FunctionKeyTwoOpensTheAlarmSettingsFromTheMainScreen) {
+  P().device.Pause(1);
   P().device.PressExtended(platform::key::F1 + 1);
-  P().device.PressExtended(platform::key::F1 + 2);
-  P().device.Type("\x1b");
-  EXPECT_EQ(Run(), 0) << "the trapped keys reach no one else; Esc still ends the program";
+  P().device.Pause(1);
+  EXPECT_EQ(Run(), STOPPED_BY_SCRIPT) << "the dialog waits in its date field";
+  EXPECT_EQ(Row(9, 16, 16), "\xC9");
+  EXPECT_EQ(Row(11, 26, 48), "ALARM DATE IS SET FOR: ");
 }
 
 TEST_F(Startup, AnErrorBeforeTheFatalHandlerEndsWithThePlatformsReport) {
