@@ -123,14 +123,8 @@ Key Console::PollKey(std::chrono::milliseconds maxWait) {
 
 Key Console::WaitKey() {
   for (;;) {
-    Flush();
-    StepPoint();
-    if (!keys_.empty()) {
-      Key k = std::move(keys_.front());
-      keys_.pop_front();
-      return k;
-    }
-    DrainDevice(clock_.Now() + LONG_WAIT);
+    Key k = PollKey(std::chrono::duration_cast<std::chrono::milliseconds>(LONG_WAIT));
+    if (!k.empty()) return k;
   }
 }
 

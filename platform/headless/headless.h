@@ -74,6 +74,17 @@ class HeadlessDevice final : public Device {
   MonoTime stopAt_{0};
 };
 
+// The number of the run-time error an operation raises, 0 when it raises none.
+template <typename F>
+int ErrorOf(F&& operation) {
+  try {
+    operation();
+  } catch (const DosError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
 // A folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
  public:

@@ -14,14 +14,6 @@ class ConsoleOutput : public ::testing::Test {
     for (int c = from; c <= to; ++c) text += static_cast<char>(console.Screen().Char(row, c));
     return text;
   }
-  int ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const DosError& e) {
-      return e.number;
-    }
-    return 0;
-  }
   HeadlessClock clock;
   HeadlessDevice device{clock};
   Console console{device, clock};

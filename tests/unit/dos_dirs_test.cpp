@@ -9,16 +9,6 @@
 namespace platform {
 namespace {
 
-template <typename F>
-int ErrorOf(F&& operation) {
-  try {
-    operation();
-  } catch (const DosError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 // C: and D: are temporary folders; the program runs in C:\.
 class DosDirsTest : public ::testing::Test {
  protected:

@@ -12,16 +12,6 @@
 namespace platform {
 namespace {
 
-template <typename F>
-int ErrorOf(F&& operation) {
-  try {
-    operation();
-  } catch (const DosError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 // C: is a temporary folder, and the program runs in its root.
 class DosFilesTest : public ::testing::Test {
  protected:

@@ -8,16 +8,6 @@
 namespace platform {
 namespace {
 
-template <typename F>
-int ErrorOf(F&& operation) {
-  try {
-    operation();
-  } catch (const DosError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 TEST(WildcardMatch, MatchesNameAndExtensionSeparatelyWithoutRegardToCase) {
   struct MatchCase {
     const char* pattern;

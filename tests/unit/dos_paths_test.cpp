@@ -13,16 +13,6 @@
 namespace platform {
 namespace {
 
-template <typename F>
-int ErrorOf(F&& operation) {
-  try {
-    operation();
-  } catch (const DosError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 std::string WorkingDirectory() { return std::filesystem::current_path().string(); }
 
 // ---- Parsing ----

@@ -10,16 +10,6 @@
 namespace platform {
 namespace {
 
-template <typename F>
-int ErrorOf(F&& operation) {
-  try {
-    operation();
-  } catch (const DosError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 // Writes its working folder, the number of its arguments, each argument and one variable of
 // its environment into $RECORD, one a line, and ends with a failure status.
 constexpr std::string_view RECORDING_PROCESSOR =

@@ -11,14 +11,6 @@ namespace {
 class SpeakerTest : public ::testing::Test {
  protected:
   double Ticks() { return static_cast<double>(clock.Now().count()) / 1e9 * TICKS_PER_SECOND; }
-  int ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const DosError& e) {
-      return e.number;
-    }
-    return 0;
-  }
   HeadlessClock clock;
   HeadlessDevice device{clock};
   Console console{device, clock};
