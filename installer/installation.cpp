@@ -8,7 +8,6 @@ namespace {
 
 constexpr int ROOT_FILE = 1;
 constexpr int AUTOEXEC_FILE = 7;
-constexpr int CREATE_PATH_PASSES = 6;
 constexpr int PROGRESS_END = 39;
 constexpr char FULL_BLOCK = static_cast<char>(219);
 
@@ -67,10 +66,11 @@ void AskDestination(Pass& pass, platform::Platform& p) {
   while (!pass.destDir.empty() && pass.destDir.back() == '\\') pass.destDir.pop_back();
 }
 
-// Makes the destination level by level from the top; failures are passed over.
+// Makes the destination level by level from the top; failures are passed over. Every level
+// is made, however deep, so that the files are never copied into a folder that is not there.
 void CreatePath(const std::string& destDir, platform::Platform& p) {
   std::size_t from = 0;
-  for (int pass = 1; pass <= CREATE_PATH_PASSES; ++pass) {
+  for (;;) {
     const std::size_t slash = destDir.find('\\', from);
     const std::string level = slash == std::string::npos ? destDir : destDir.substr(0, slash);
     try {
