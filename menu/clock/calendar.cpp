@@ -46,6 +46,12 @@ constexpr std::chrono::milliseconds KEY_WAIT{100};
 // The day count starts on 1 January 1899, a Sunday.
 constexpr int EPOCH_YEAR = 1899;
 
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// A count of leap years such that the years a + 1 to b hold LeapYearsUpTo(b) - LeapYearsUpTo(a)
+// of them, for any a and b (for n of 0 or more, the leap years among 1 to n).
+int LeapYearsUpTo(int n) { return FloorDiv(n, 4) - FloorDiv(n, 100) + FloorDiv(n, 400); }
+
 struct Picture {
   ScreenImage cells{};
 
@@ -168,7 +174,7 @@ void PlaySweep(platform::Platform& p) {
   }
 }
 
-// Steps 3 to 7 of a page: the window, the sweep, the title and the day numbers.
+// One page: the window, the sweep, the title and the day numbers.
 void DrawMonthPage(const MenuState& state, platform::Platform& p, int today, CalendarMonth shown) {
   platform::Console& console = p.console;
   DrawCalendarWindow(p);
@@ -206,12 +212,10 @@ bool IsLeapYear(std::int16_t year) { return year % 400 == 0 || (year % 4 == 0 &&
 MonthLayout ComputeMonth(const std::array<MonthInfo, 13>& monthTable, std::int16_t year, std::int16_t month,
                          const std::source_location& where) {
   if (month < 1 || month > 12) platform::RaiseError(platform::err::INDEX_OUT_OF_RANGE, where);
-  // Days from 1 January 1899 to the first of the month, counted modulo 7: a year of 366 days
-  // moves the weekday on by 2, one of 365 days by 1. Years before 1899 count backwards, so
-  // that every year gets its Gregorian weekday.
-  int dayCount = 0;
-  for (int y = EPOCH_YEAR; y < year; ++y) dayCount += IsLeapYear(static_cast<std::int16_t>(y)) ? 2 : 1;
-  for (int y = year; y < EPOCH_YEAR; ++y) dayCount -= IsLeapYear(static_cast<std::int16_t>(y)) ? 2 : 1;
+  // Days from 1 January 1899 to the first of the month, counted modulo 7: each year of 365
+  // days moves the weekday on by 1, a leap year by 1 more. Years before 1899 count backwards,
+  // so that every year gets its Gregorian weekday.
+  int dayCount = (year - EPOCH_YEAR) + LeapYearsUpTo(year - 1) - LeapYearsUpTo(EPOCH_YEAR - 1);
   for (int m = 1; m < month; ++m) dayCount += monthTable[m].days;
   MonthLayout layout;
   layout.daysInMonth = monthTable[month].days;
@@ -256,6 +260,7 @@ void RunCalendarView(MenuState& state, platform::Platform& p, int today, Calenda
   // across midnight still closes five minutes after it opened (the time of day would keep it
   // open for a day, and no alarm can fire while it is open).
   const platform::MonoTime openedAt = p.clock.Now();
+  // The opening time of day stays on record as the time of the last key.
   state.lastKeyTime = static_cast<int>(std::lround(p.console.Timer()));
   p.console.ResetWindow();
   for (;;) {

@@ -2,6 +2,7 @@
 #include "menu/core/startup.h"
 
 #include "menu/clock/alarm_settings.h"
+#include "menu/clock/calendar.h"
 #include "menu/clock/date_time.h"
 #include "menu/core/main_loop.h"
 #include "menu/core/pages.h"
@@ -25,7 +26,7 @@ constexpr std::size_t MONTH_NAME_WIDTH = 9;
 void InstallFunctionKeys(MenuState& state, platform::Platform& p) {
   p.console.SetTrap(1, [&state, &p] { ShowHelp(state, p); });
   p.console.SetTrap(2, [&state, &p] { EditAlarmSettings(state, p); });
-  p.console.SetTrap(3, [] {});
+  p.console.SetTrap(3, [&state, &p] { ShowCalendar(state, p); });
   for (int n = 1; n <= 3; ++n) p.console.TrapOn(n);
 }
 

@@ -2,6 +2,8 @@
 // screen it leaves, and where its errors go.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "menu/core/fatal_error.h"
 #include "menu/core/startup.h"
 #include "tests/scenario/menu_fixture.h"
@@ -139,6 +141,19 @@ TEST_F(Startup, FunctionKeyTwoOpensTheAlarmSettingsFromTheMainScreen) {
   EXPECT_EQ(Run(), STOPPED_BY_SCRIPT) << "the dialog waits in its date field";
   EXPECT_EQ(Row(9, 16, 16), "\xC9");
   EXPECT_EQ(Row(11, 26, 48), "ALARM DATE IS SET FOR: ");
+}
+
+TEST_F(Startup, FunctionKeyThreeOpensTheCalendarAndAnyOtherKeyClosesIt) {
+  P().device.Pause(1);
+  P().device.PressExtended(platform::key::F1 + 2);
+  P().device.Pause(1);
+  P().device.Type("x");
+  P().device.Pause(1);
+  EXPECT_EQ(Run(), STOPPED_BY_SCRIPT);
+  const std::vector<std::string>& log = P().soundLog;
+  EXPECT_NE(std::find(log.begin(), log.end(), "tone 1203 0.05"), log.end()) << "the calendar's sweep";
+  EXPECT_EQ(P().RowText(24, 25, 36), "ALARMS: NONE") << "the main screen after the restart";
+  EXPECT_EQ(P().RowText(3, 34, 42), std::string(9, static_cast<char>(223))) << "the page tab again, no calendar title";
 }
 
 TEST_F(Startup, AnErrorBeforeTheFatalHandlerEndsWithThePlatformsReport) {
