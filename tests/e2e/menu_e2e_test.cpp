@@ -55,12 +55,18 @@ TEST(MenuKeys, DownAndRightMoveTheHighlight) {
   ASSERT_TRUE(session->WaitFor("entry 13 highlighted", [](const Screen& s) { return s.Colours(3, 19) == HIGHLIGHT; }));
   ExpectTitle(session->Last(), 4, 19, "TASK 14     ", BUTTON);
 
-  // The cues of the moves were heard in order: Down, then Right's Move cue, then Up's.
-  const auto log = drive.Read(drive.Environment().at("QUORRA_SOUND").substr(4));
+  // The cues of the moves were heard in order: Down's, two Move cues for Right (the page move
+  // and the move itself), and Up's Move cue.
+  const std::string down = "tone 854 0.05\nmusic MFO0T255L64\ntone 354 0.05\n";
+  const std::string move = "tone 854 0.05\nmusic MFO0T132L24\ntone 354 0.05\n";
+  const std::string tail = down + move + move + move;
+  const std::string logPath = drive.Environment().at("QUORRA_SOUND").substr(4);
+  ASSERT_TRUE(session->WaitFor("the last cue in the sound log", [&](const Screen&) {
+    const auto log = drive.Read(logPath);
+    return log && log->size() >= tail.size() && log->substr(log->size() - tail.size()) == tail;
+  }));
+  const auto log = drive.Read(logPath);
   ASSERT_TRUE(log.has_value());
-  const std::string tail = "tone 854 0.05\nmusic MFO0T255L64\ntone 354 0.05\n"
-                           "tone 854 0.05\nmusic MFO0T132L24\ntone 354 0.05\n"
-                           "tone 854 0.05\nmusic MFO0T132L24\ntone 354 0.05\n";
   ASSERT_GE(log->size(), tail.size());
   EXPECT_EQ(log->substr(log->size() - tail.size()), tail);
 }
