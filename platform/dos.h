@@ -18,6 +18,14 @@ namespace platform {
 
 class Console;
 
+// How a program hands its directories on. A parent names a file in QUORRA_CWD_FILE; a program
+// writes its current drive's directory and the other drives' directories there when it ends
+// (DOS keeps the current directory when a program ends; a host program cannot change its
+// parent's). A parent hands a child the current directories of the drives that are not current
+// in QUORRA_DIR_<letter>=\UM\DOCS; the current drive's is the child's host working directory.
+inline constexpr std::string_view DIRECTORY_FILE_VARIABLE = "QUORRA_CWD_FILE";
+inline constexpr std::string_view DIRECTORY_VARIABLE_PREFIX = "QUORRA_DIR_";
+
 // Drive letters mapped to host folders: QUORRA_DRIVE_<letter>=<folder>; with none set,
 // C: is $XDG_DATA_HOME/quorra/C (default ~/.local/share/quorra/C), created when missing.
 class DriveMap {
@@ -65,8 +73,11 @@ enum class OpenMode {
 class Dos {
  public:
   // `console` hands the terminal to child commands. The process's host working directory
-  // gives the current drive and directory; it must lie on a mapped drive (see Located).
+  // gives the current drive and directory; it must lie on a mapped drive (see Located). The
+  // other drives start in the directories QUORRA_DIR_<letter> names, where they exist.
   Dos(DriveMap drives, Environment env, Console& console);
+  // Without a console: child commands get the terminal as it is.
+  Dos(DriveMap drives, Environment env);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -125,6 +136,18 @@ class Dos {
   // No COMSPEC: error 5. The exit status is not seen.
   void RunCommand(std::string_view command, QUORRA_HERE);
 
+  // ---- Directories handed between programs (dos_handover.cpp) ----
+  // QUORRA_DIR_<letter> for every mapped drive but the current one, for a child's environment.
+  std::map<std::string, std::string> DirectoryVariables() const;
+  // Every mapped drive's current directory, one a line ("C:\UM\n"), the current drive first.
+  std::string DirectoriesText() const;
+  // Takes such a text from a child that has ended: the first line's drive becomes current and
+  // each drive goes to its directory; lines that no longer resolve are passed over.
+  void TakeDirectories(std::string_view text);
+  // Writes DirectoriesText into the file QUORRA_CWD_FILE names, when it names one that exists
+  // (it is never created here). Never throws.
+  void LeaveDirectories() const;
+
   struct OpenFile;
 
  private:
@@ -150,10 +173,12 @@ class Dos {
   // Flushes and closes a file (for Replace, puts the new file in place); 0 or the error
   // number. The number is free afterwards whatever happened.
   int CloseFile(int number);
+  // The directories of QUORRA_DIR_<letter> (dos_handover.cpp).
+  void TakeDirectoryVariables();
 
   DriveMap drives_;
   Environment env_;
-  Console& console_;
+  Console* console_ = nullptr;
   // The current directory ("\UM", host spelling) of the drives that are not current.
   std::map<char, std::string> driveDirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;

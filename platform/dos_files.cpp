@@ -140,8 +140,13 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-Dos::Dos(DriveMap drives, Environment env, Console& console)
-    : drives_(std::move(drives)), env_(std::move(env)), console_(console) {}
+Dos::Dos(DriveMap drives, Environment env, Console& console) : Dos(std::move(drives), std::move(env)) {
+  console_ = &console;
+}
+
+Dos::Dos(DriveMap drives, Environment env) : drives_(std::move(drives)), env_(std::move(env)) {
+  TakeDirectoryVariables();
+}
 
 // Files still open when the program ends are flushed and closed; a replacement that was
 // never closed is dropped, so the old file stays whole.

@@ -16,16 +16,21 @@ namespace {
 
 constexpr std::size_t MAX_COMMAND_CHARS = 124;
 
-// The terminal belongs to the child from construction to destruction.
+// The terminal belongs to the child from construction to destruction (without a console,
+// the child gets it as it is).
 class TerminalForChild {
  public:
-  explicit TerminalForChild(Console& console) : console_(console) { console_.SuspendForChild(); }
-  ~TerminalForChild() { console_.ResumeAfterChild(); }
+  explicit TerminalForChild(Console* console) : console_(console) {
+    if (console_ != nullptr) console_->SuspendForChild();
+  }
+  ~TerminalForChild() {
+    if (console_ != nullptr) console_->ResumeAfterChild();
+  }
   TerminalForChild(const TerminalForChild&) = delete;
   TerminalForChild& operator=(const TerminalForChild&) = delete;
 
  private:
-  Console& console_;
+  Console* console_;
 };
 
 // The terminal's interrupt and quit keys are meant for the child while it runs: the program
@@ -106,13 +111,21 @@ void Dos::RunCommand(std::string_view command, const std::source_location& where
   }
   if (!IsExecutableFile(program)) RaiseError(err::FILE_NOT_FOUND, where);
 
-  // The child starts in the host working directory, which is the current directory.
+  // The child starts in the host working directory, which is the current directory, and
+  // with the other drives' directories. The file a parent named for this program's own end is
+  // not the child's to write.
   std::vector<std::string> arguments{program, "/C", std::string(command.substr(0, MAX_COMMAND_CHARS))};
+  Environment childEnv = env_;
+  childEnv.Unset(std::string(DIRECTORY_FILE_VARIABLE));
+  for (const auto& [name, value] : env_.Vars()) {
+    if (name.starts_with(DIRECTORY_VARIABLE_PREFIX)) childEnv.Unset(name);
+  }
+  for (const auto& [name, value] : DirectoryVariables()) childEnv.Set(name, value);
   int error = 0;
   {
     TerminalForChild terminal(console_);
     TerminalSignalsIgnored signalsIgnored;
-    error = SpawnAndWait(program, std::move(arguments), env_.ToStrings());
+    error = SpawnAndWait(program, std::move(arguments), childEnv.ToStrings());
   }
   if (error != 0) RaiseError(error, where);
 }

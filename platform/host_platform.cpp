@@ -41,8 +41,13 @@ HostPlatform::HostPlatform(std::unique_ptr<Parts> parts)
     : parts_(std::move(parts)),
       platform_{parts_->clock, *parts_->console, *parts_->speaker, *parts_->dos} {}
 
+// DOS keeps the current directory when a program ends: the directories go to the parent
+// that asked for them (QUORRA_CWD_FILE), so that it goes on there.
 HostPlatform::~HostPlatform() {
-  if (parts_->dos) parts_->dos->CloseAll();
+  if (parts_->dos) {
+    parts_->dos->CloseAll();
+    parts_->dos->LeaveDirectories();
+  }
 }
 
 }  // namespace platform

@@ -1,0 +1,105 @@
+// Directories handed between programs: the other drives' current directories given to a
+// child in its environment, and the directories a program leaves behind when it ends.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos.h"
+
+namespace platform {
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string DosPathText(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += "\\" + part;
+  return text.empty() ? "\\" : text;
+}
+
+}  // namespace
+
+void Dos::TakeDirectoryVariables() {
+  const char current = CurrentDrive();
+  for (const auto& [letter, folder] : drives_.Drives()) {
+    if (letter == current) continue;
+    const auto value = env_.Get(std::string(DIRECTORY_VARIABLE_PREFIX) + letter);
+    if (!value || value->empty() || (value->front() != '\\' && value->front() != '/')) continue;
+    DosPath path = ParseDosPath(*value);
+    path.drive = letter;
+    Resolved resolved;
+    // A directory that has gone since is not taken: the drive starts at its root.
+    if (TryResolve(path, resolved) == 0 && resolved.isDirectory) driveDirs_[letter] = DosPathText(resolved.parts);
+  }
+}
+
+std::map<std::string, std::string> Dos::DirectoryVariables() const {
+  std::map<std::string, std::string> variables;
+  const char current = CurrentDrive();
+  for (const auto& [letter, folder] : drives_.Drives()) {
+    if (letter == current) continue;
+    std::vector<std::string> parts;
+    DriveDirectory(letter, parts);
+    variables[std::string(DIRECTORY_VARIABLE_PREFIX) + letter] = DosPathText(parts);
+  }
+  return variables;
+}
+
+std::string Dos::DirectoriesText() const {
+  const char current = CurrentDrive();
+  std::string text;
+  if (current != 0) text += CurrentDirectory() + "\n";
+  for (const auto& [letter, folder] : drives_.Drives()) {
+    if (letter == current) continue;
+    std::vector<std::string> parts;
+    DriveDirectory(letter, parts);
+    text += std::string{letter, ':'} + DosPathText(parts) + "\n";
+  }
+  return text;
+}
+
+void Dos::TakeDirectories(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 3 && line[1] == ':') lines.push_back(line);
+    start = end + 1;
+  }
+  if (lines.empty()) return;
+  try {
+    ChangeDrive(UpperAscii(lines.front()[0]));
+  } catch (const DosError&) {
+    return;  // a drive this program does not have: everything stays as it was
+  }
+  // The current drive's line last, so that its change of the host directory comes after the
+  // others have been noted for their drives.
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    try {
+      ChangeDirectory(lines[i]);
+    } catch (const DosError&) {
+    }
+  }
+}
+
+void Dos::LeaveDirectories() const {
+  const auto file = env_.Get(DIRECTORY_FILE_VARIABLE);
+  if (!file || file->empty()) return;
+  const int fd = open(file->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  const std::string text = DirectoriesText();
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const ssize_t written = write(fd, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  close(fd);
+}
+
+}  // namespace platform

@@ -1,0 +1,320 @@
+// Lines and batch files: a line's pipes and redirections, the command it names, the stack of
+// running batch files read line by line, CALL and chaining, GOTO and SHIFT.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "shell/redirection.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+constexpr char CTRL_Z = 0x1A;
+constexpr std::size_t READ_CHUNK = 512;
+constexpr std::size_t LABEL_CHARS = 8;  // DOS compares the first eight characters of a label
+
+enum class LineRead { Line, End, Missing };
+
+// The line of a batch file that starts at `offset`, up to CR (a following LF skipped) or LF;
+// the data ends at a Ctrl-Z. `offset` moves past the line.
+LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return LineRead::Missing;
+  line.clear();
+  std::array<char, READ_CHUNK> buffer{};
+  auto pos = static_cast<off_t>(offset);
+  bool any = false;
+  bool done = false;
+  while (!done) {
+    const ssize_t got = pread(fd, buffer.data(), buffer.size(), pos);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      if (c == CTRL_Z) {
+        done = true;
+        break;
+      }
+      any = true;
+      ++pos;
+      if (c == '\n') {
+        done = true;
+        break;
+      }
+      if (c == '\r') {
+        char next = 0;
+        if (i + 1 < got) {
+          next = buffer[static_cast<std::size_t>(i + 1)];
+        } else if (pread(fd, &next, 1, pos) != 1) {
+          next = 0;
+        }
+        if (next == '\n') ++pos;
+        done = true;
+        break;
+      }
+      line += c;
+    }
+  }
+  close(fd);
+  if (!any) return LineRead::End;
+  offset = static_cast<std::uint64_t>(pos);
+  return LineRead::Line;
+}
+
+// True when nothing but blanks and line ends follows `offset` (up to the end or a Ctrl-Z).
+bool RestIsBlank(const BatchFrame& frame) {
+  const int fd = open(frame.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  std::array<char, READ_CHUNK> buffer{};
+  auto pos = static_cast<off_t>(frame.offset);
+  bool blank = true;
+  for (bool more = true; more && blank;) {
+    const ssize_t got = pread(fd, buffer.data(), buffer.size(), pos);
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      if (c == CTRL_Z) {
+        more = false;
+        break;
+      }
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        blank = false;
+        break;
+      }
+    }
+    pos += got;
+  }
+  close(fd);
+  return blank;
+}
+
+void PopBatch(ShellState& state) {
+  state.batches.pop_back();
+  if (state.batches.empty()) state.echoOn = state.echoBeforeBatch;
+}
+
+void EndAllBatches(ShellState& state) {
+  if (state.batches.empty()) return;
+  state.batches.clear();
+  state.echoOn = state.echoBeforeBatch;
+}
+
+// Ctrl-C while a batch file runs: DOS asks whether to end it.
+bool TerminateBatchWanted() {
+  for (;;) {
+    Print("\r\nTerminate batch job (Y/N)? ");
+    const auto answer = ReadAnswer();
+    if (!answer) return true;
+    const std::string_view text = Trim(*answer);
+    if (!text.empty() && (text[0] == 'Y' || text[0] == 'y')) return true;
+    if (!text.empty() && (text[0] == 'N' || text[0] == 'n')) return false;
+  }
+}
+
+std::optional<std::string> LookUpVariable(const platform::Environment& env, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (auto value = env.Get(UpperCase(name))) return value;
+  for (const auto& [key, value] : env.Vars()) {
+    if (EqualNoCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+void RunBatchLine(ShellState& state, std::string_view raw) {
+  const BatchFrame& frame = state.batches.back();
+  std::vector<std::string> parameters;
+  for (std::size_t i = frame.shift; i < frame.parameters.size() && parameters.size() < 10; ++i) {
+    parameters.push_back(frame.parameters[i]);
+  }
+  const std::string expanded = ExpandBatchLine(
+      raw, parameters, [&state](std::string_view name) { return LookUpVariable(state.env, name); });
+  const BatchLine line = ClassifyLine(expanded);
+  if (line.label || Trim(line.text).empty()) return;
+  if (state.echoOn && !line.hidden) Print("\r\n" + PromptText(state) + line.text + "\r\n");
+  RunLine(state, line.text);
+}
+
+// The label of a GOTO or of a label line: its first word, at most eight characters, upper case.
+std::string LabelKey(std::string_view text) {
+  text = Trim(text);
+  while (!text.empty() && text.front() == ':') text.remove_prefix(1);
+  const std::size_t end = text.find_first_of(" \t,;=");
+  return UpperCase(text.substr(0, std::min({end, text.size(), LABEL_CHARS})));
+}
+
+// A built-in, a batch file (stacked with CALL) or a program.
+void RunNamed(ShellState& state, const CommandWord& word, bool call) {
+  if (RunBuiltin(state, word)) return;
+  const FoundCommand found = FindCommand(state, word.word);
+  switch (found.kind) {
+    case FoundCommand::Kind::None:
+      PrintError("Bad command or file name");
+      state.errorLevel = 1;
+      break;
+    case FoundCommand::Kind::Batch:
+      StartBatch(state, found.hostPath, word.word, word.tail, call);
+      break;
+    case FoundCommand::Kind::Program:
+      RunProgram(state, found.hostPath, word.tail);
+      break;
+  }
+}
+
+}  // namespace
+
+void RunCommandLine(ShellState& state, std::string_view line) {
+  const BatchLine classified = ClassifyLine(line);
+  if (classified.label) return;
+  RunLine(state, classified.text);
+  RunBatches(state, 0);
+}
+
+void RunLine(ShellState& state, std::string_view line) {
+  state.clearedScreen = false;
+  // REM takes its line as it stands: no redirection happens.
+  if (NamesBuiltin(SplitCommandWord(line), "REM")) return;
+  const ParsedLine parsed = ParseLine(line);
+  if (parsed.missingTarget) {
+    PrintError("Syntax error");
+    return;
+  }
+  // DOS pipes through temporary files: each command's output is the next one's input.
+  int pipeIn = -1;
+  for (std::size_t i = 0; i < parsed.parts.size() && !state.exitRequested; ++i) {
+    const CommandPart& part = parsed.parts[i];
+    const bool last = i + 1 == parsed.parts.size();
+    int pipeOut = -1;
+    bool opened = true;
+    {
+      StreamScope scope(state);
+      if (pipeIn >= 0) scope.Use(0, pipeIn);
+      if (!last) {
+        pipeOut = MakePipeFile();
+        if (pipeOut < 0) {
+          PrintError("Intermediate file error during pipe");
+          opened = false;
+        } else {
+          scope.Use(1, pipeOut);
+        }
+      }
+      for (std::size_t r = 0; opened && r < part.redirections.size(); ++r) opened = scope.Redirect(part.redirections[r]);
+      if (opened) {
+        const bool redirected = pipeIn >= 0 || !last || !part.redirections.empty();
+        if (redirected) ++state.redirectionDepth;
+        try {
+          Execute(state, part.text);
+        } catch (const platform::DosError& error) {
+          // A failure no command reported for itself: the platform's report, and on.
+          PrintError("Error " + std::to_string(error.number) + " at pgm-ctr: " + std::to_string(error.where));
+        }
+        if (redirected) --state.redirectionDepth;
+      }
+    }
+    if (pipeIn >= 0) close(pipeIn);
+    pipeIn = pipeOut;
+    if (!opened) break;
+    if (pipeIn >= 0) lseek(pipeIn, 0, SEEK_SET);
+  }
+  if (pipeIn >= 0) close(pipeIn);
+}
+
+void Execute(ShellState& state, std::string_view command) {
+  const CommandWord word = SplitCommandWord(command);
+  if (word.word.empty() && !word.quoted) return;
+  // A drive letter and a colon alone switch drives.
+  if (!word.quoted && word.word.size() == 2 && word.word[1] == ':' && std::isalpha(static_cast<unsigned char>(word.word[0]))) {
+    try {
+      state.dos->ChangeDrive(word.word[0]);
+    } catch (const platform::DosError&) {
+      PrintLine("Invalid drive specification");
+    }
+    return;
+  }
+  RunNamed(state, word, false);
+}
+
+void StartBatch(ShellState& state, const std::string& hostPath, const std::string& name,
+                std::string_view arguments, bool call) {
+  BatchFrame frame;
+  frame.hostPath = hostPath;
+  frame.parameters.push_back(name);
+  for (Argument& argument : SplitArguments(arguments, true)) frame.parameters.push_back(std::move(argument.text));
+  if (state.batches.empty()) state.echoBeforeBatch = state.echoOn;
+  // Without CALL the named file takes the running one's place; a CALL on the running file's
+  // last line does the same, since nothing would follow its return: the menu cycle runs in
+  // constant memory however often it goes round.
+  if (!state.batches.empty() && (!call || RestIsBlank(state.batches.back()))) {
+    state.batches.back() = std::move(frame);
+  } else {
+    state.batches.push_back(std::move(frame));
+  }
+  // Under a redirection the batch file runs now, so that the redirection covers it.
+  if (state.redirectionDepth > 0) RunBatches(state, state.batches.size() - 1);
+}
+
+void RunBatches(ShellState& state, std::size_t depth) {
+  std::string raw;
+  while (!state.exitRequested && state.batches.size() > depth) {
+    if (interruptPending) {
+      interruptPending = 0;
+      if (TerminateBatchWanted()) {
+        EndAllBatches(state);
+        break;
+      }
+    }
+    BatchFrame& frame = state.batches.back();
+    switch (ReadBatchLine(frame.hostPath, frame.offset, raw)) {
+      case LineRead::End:
+        PopBatch(state);
+        break;
+      case LineRead::Missing:
+        PrintError("Batch file missing");
+        EndAllBatches(state);
+        break;
+      case LineRead::Line:
+        RunBatchLine(state, raw);
+        break;
+    }
+  }
+  if (state.exitRequested) EndAllBatches(state);
+}
+
+void CallCommand(ShellState& state, std::string_view tail) {
+  const CommandWord word = SplitCommandWord(tail);
+  if (word.word.empty() && !word.quoted) return;
+  RunNamed(state, word, true);
+}
+
+void GotoCommand(ShellState& state, std::string_view tail) {
+  if (state.batches.empty()) return;
+  const std::string wanted = LabelKey(tail);
+  if (wanted.empty()) return;
+  BatchFrame& frame = state.batches.back();
+  std::uint64_t offset = 0;
+  std::string line;
+  for (;;) {
+    const LineRead read = ReadBatchLine(frame.hostPath, offset, line);
+    if (read == LineRead::Missing) {
+      PrintError("Batch file missing");
+      EndAllBatches(state);
+      return;
+    }
+    if (read == LineRead::End) break;
+    const BatchLine classified = ClassifyLine(line);
+    if (classified.label && LabelKey(classified.text) == wanted) {
+      frame.offset = offset;
+      return;
+    }
+  }
+  PrintError("Label not found");
+  EndAllBatches(state);
+}
+
+void ShiftCommand(ShellState& state) {
+  if (!state.batches.empty()) ++state.batches.back().shift;
+}
+
+}  // namespace shell

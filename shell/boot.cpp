@@ -1,0 +1,243 @@
+// The interpreter's start: "quorra /C line" runs one line; "quorra" alone boots C:, runs
+// C:\AUTOEXEC.BAT and offers the prompt. The terminal, the signals and the end of the program.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/shell.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+
+volatile sig_atomic_t interruptPending = 0;
+
+namespace {
+
+constexpr const char* DEFAULT_DOS_PATH = "C:\\";
+constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
+constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
+constexpr const char* USAGE = "Usage: quorra [/C command line]";
+
+// What a termination signal must undo before the program goes: a signal handler can reach
+// nothing else, so these few values are the program's one piece of global state.
+struct SignalCleanup {
+  int terminalFd = -1;
+  termios saved{};
+  char directoryFile[PATH_MAX] = "";
+};
+SignalCleanup signalCleanup;
+
+void OnInterrupt(int) { interruptPending = 1; }
+
+void OnTermination(int signalNumber) {
+  if (signalCleanup.terminalFd >= 0) tcsetattr(signalCleanup.terminalFd, TCSANOW, &signalCleanup.saved);
+  if (signalCleanup.directoryFile[0] != '\0') unlink(signalCleanup.directoryFile);
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void InstallSignals() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnInterrupt;  // no SA_RESTART: a read at the prompt ends with EINTR
+  sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGQUIT, &action, nullptr);
+  action.sa_handler = OnTermination;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+std::string SelfPath(const char* argv0) {
+  for (const char* candidate : {"/proc/self/exe", argv0}) {
+    if (candidate == nullptr) continue;
+    if (char* real = realpath(candidate, nullptr)) {
+      std::string path = real;
+      std::free(real);
+      return path;
+    }
+  }
+  return argv0 != nullptr ? argv0 : "quorra";
+}
+
+void SaveTerminal(ShellState& state) {
+  for (const int fd : {0, 1, 2}) {
+    if (!isatty(fd)) continue;
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    if (copy < 0) continue;
+    if (tcgetattr(copy, &state.terminal.saved) == 0) {
+      state.terminal.fd = copy;
+      signalCleanup.terminalFd = copy;
+      signalCleanup.saved = state.terminal.saved;
+      return;
+    }
+    close(copy);
+  }
+}
+
+// The file children leave their directories in: private to this user, removed at the end.
+void MakeDirectoryFile(ShellState& state) {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == '\0') folder = "/tmp";
+  std::string name = std::string(folder) + "/quorra-cwd-XXXXXX";
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  close(fd);
+  state.directoryFile = name;
+  if (name.size() < sizeof signalCleanup.directoryFile) {
+    std::memcpy(signalCleanup.directoryFile, name.c_str(), name.size() + 1);
+  }
+}
+
+// The DOS environment: the host's, with PATH holding the DOS folders (QUORRA_PATH from a
+// parent interpreter, else C:\) and the handover variables taken out.
+void MakeDosEnvironment(ShellState& state, const platform::Environment& host) {
+  state.env = host;
+  state.hostSearchPath = host.Get("PATH");
+  for (const auto& [name, value] : host.Vars()) {
+    if (name.starts_with(platform::DIRECTORY_VARIABLE_PREFIX)) state.env.Unset(name);
+  }
+  state.env.Unset(std::string(platform::DIRECTORY_FILE_VARIABLE));
+  state.env.Unset(DOS_PATH_VARIABLE);
+  const auto dosPath = host.Get(DOS_PATH_VARIABLE);
+  if (!dosPath) {
+    state.env.Set("PATH", DEFAULT_DOS_PATH);
+  } else if (dosPath->empty()) {
+    state.env.Unset("PATH");
+  } else {
+    state.env.Set("PATH", *dosPath);
+  }
+  state.env.Set("COMSPEC", state.selfPath);
+}
+
+enum class PromptRead { Line, Interrupted, End };
+
+// A line of standard input, read a byte at a time so that what follows it stays for the
+// programs the line starts.
+PromptRead ReadPromptLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ReadInput(&c, 1);
+    if (got < 0) return PromptRead::Interrupted;
+    if (got == 0) return line.empty() ? PromptRead::End : PromptRead::Line;
+    if (c == '\n') return PromptRead::Line;
+    if (c != '\r') line += c;
+  }
+}
+
+void Prompt(ShellState& state) {
+  std::string line;
+  while (!state.exitRequested) {
+    interruptPending = 0;
+    RestoreTerminal(state);
+    if (state.echoOn) Print((state.clearedScreen ? "" : "\r\n") + PromptText(state));
+    const PromptRead read = ReadPromptLine(line);
+    if (read == PromptRead::End) {
+      Print("\r\n");
+      break;
+    }
+    // Ctrl-C drops the line; the terminal has shown ^C.
+    if (read == PromptRead::Interrupted) {
+      state.clearedScreen = false;
+      continue;
+    }
+    RunCommandLine(state, line);
+  }
+}
+
+// The drive the interpreter boots from: C:, else the first drive there is.
+char BootDrive(const platform::DriveMap& drives) {
+  if (drives.Folder('C')) return 'C';
+  return drives.Drives().empty() ? 0 : drives.Drives().begin()->first;
+}
+
+int Run(ShellState& state, bool boot, const std::string& line) {
+  try {
+    if (!boot) {
+      RunCommandLine(state, line);
+      return state.errorLevel;
+    }
+    if (const std::string host = state.dos->HostPath(BOOT_BATCH); access(host.c_str(), R_OK) == 0) {
+      StartBatch(state, host, std::string(1, state.dos->CurrentDrive()) + ":" + BOOT_BATCH, "", false);
+      RunBatches(state, 0);
+    }
+    Prompt(state);
+    return 0;
+  } catch (const platform::DosError& error) {
+    PrintError("Error " + std::to_string(error.number) + " at pgm-ctr: " + std::to_string(error.where));
+    return error.number;
+  }
+}
+
+}  // namespace
+
+void RestoreTerminal(const ShellState& state) {
+  if (state.terminal.fd >= 0) tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved);
+}
+
+int Main(int argc, char** argv) {
+  bool boot = argc < 2;
+  std::string line;
+  if (!boot) {
+    const std::string first = argv[1];
+    if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) {
+      std::fprintf(stderr, "%s\n", USAGE);
+      return first == "/?" ? 0 : 2;
+    }
+    line = first.substr(2);
+    for (int i = 2; i < argc; ++i) line += (line.empty() ? "" : " ") + std::string(argv[i]);
+  }
+
+  ShellState state;
+  state.fileMask = umask(022);
+  umask(state.fileMask);
+  state.selfPath = SelfPath(argc > 0 ? argv[0] : nullptr);
+  platform::Environment host = platform::Environment::FromProcess();
+  platform::DriveMap drives = platform::DriveMap::FromEnvironment(host);
+  if (boot) {
+    // Booting starts afresh: every drive at its root, C:\ current.
+    const auto variables = host.Vars();
+    for (const auto& [name, value] : variables) {
+      if (name.starts_with(platform::DIRECTORY_VARIABLE_PREFIX)) host.Unset(name);
+    }
+    const char drive = BootDrive(drives);
+    const std::string root = drive != 0 ? drives.Folder(drive).value_or("") : "";
+    if (root.empty() || chdir(root.c_str()) != 0) {
+      std::fprintf(stderr, "quorra: cannot boot: drive %c: (%s) is not there\n", drive != 0 ? drive : 'C',
+                   root.empty() ? "not mapped" : root.c_str());
+      return 2;
+    }
+  }
+  state.dos = std::make_unique<platform::Dos>(std::move(drives), host);
+  if (!state.dos->Located()) {
+    std::string problem = "quorra: the current folder lies on no drive. The drives are:";
+    for (const auto& [letter, folder] : state.dos->Drives().Drives()) problem += std::string(" ") + letter + ": " + folder;
+    std::fprintf(stderr, "%s. Start quorra in one of them, or map a drive with QUORRA_DRIVE_<letter>=<folder>.\n",
+                 problem.c_str());
+    return 2;
+  }
+  MakeDosEnvironment(state, host);
+  SaveTerminal(state);
+  state.consoleIn = fcntl(0, F_DUPFD_CLOEXEC, 10);
+  state.consoleOut = fcntl(1, F_DUPFD_CLOEXEC, 10);
+  MakeDirectoryFile(state);
+  InstallSignals();
+
+  const int status = Run(state, boot, line);
+
+  // DOS keeps the current directory when the interpreter ends too: a parent that asked for
+  // it learns it.
+  state.dos->LeaveDirectories();
+  if (!state.directoryFile.empty()) unlink(state.directoryFile.c_str());
+  RestoreTerminal(state);
+  return status;
+}
+
+}  // namespace shell

@@ -1,0 +1,377 @@
+// The built-in commands and their dispatch: ECHO, CLS, REM, CD, CALL, GOTO, SHIFT, IF, PAUSE,
+// SET, PATH, PROMPT, VER, EXIT (the file commands are in file_commands.cpp), and the output,
+// prompt and key routines they share.
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <ctime>
+
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* DEFAULT_PROMPT = "$P$G";
+constexpr const char* PAUSE_TEXT = "Press any key to continue . . .";
+constexpr const char* CLEAR_SCREEN = "\x1b[H\x1b[2J";
+constexpr const char* VERSION_TEXT = "Quorra command interpreter 1.0";
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first word of `text` (blanks in quotes belong to it) and the rest after it (blanks
+// after the word skipped).
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+  text = Trim(text);
+  std::size_t end = 0;
+  bool inQuotes = false;
+  for (; end < text.size() && (inQuotes || !IsBlank(text[end])); ++end) {
+    if (text[end] == '"') inQuotes = !inQuotes;
+  }
+  std::string_view rest = text.substr(end);
+  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  return {text.substr(0, end), rest};
+}
+
+void EchoCommand(ShellState& state, std::string_view tail) {
+  if (tail.empty() || (IsBlank(tail.front()) && Trim(tail).empty())) {
+    PrintLine(state.echoOn ? "ECHO is on" : "ECHO is off");
+    return;
+  }
+  const std::string_view text = tail.substr(1);
+  if (IsBlank(tail.front())) {
+    if (EqualNoCase(Trim(text), "OFF")) {
+      state.echoOn = false;
+      return;
+    }
+    if (EqualNoCase(Trim(text), "ON")) {
+      state.echoOn = true;
+      return;
+    }
+  }
+  // ECHO. and ECHO text: what follows the one separating character, as it stands.
+  PrintLine(text);
+}
+
+void ClsCommand(ShellState& state, std::string_view) {
+  Print(CLEAR_SCREEN);
+  state.clearedScreen = true;
+}
+
+void ChdirCommand(ShellState& state, std::string_view tail) {
+  const std::vector<Argument> arguments = SplitBuiltinArguments(tail);
+  if (arguments.size() > 1) {
+    PrintLine("Too many parameters");
+    return;
+  }
+  try {
+    if (arguments.empty()) {
+      PrintLine(state.dos->CurrentDirectory());
+      return;
+    }
+    const std::string& path = arguments[0].text;
+    if (path.size() == 2 && path[1] == ':') {
+      PrintLine(state.dos->CurrentDirectory(path[0]));
+      return;
+    }
+    state.dos->ChangeDirectory(path);
+  } catch (const platform::DosError& error) {
+    PrintLine(error.number == platform::err::INVALID_DRIVE ? "Invalid drive specification" : "Invalid directory");
+  }
+}
+
+void PauseCommand(ShellState&, std::string_view) {
+  Print(PAUSE_TEXT);
+  WaitForKey();
+  Print("\r\n");
+}
+
+void SetCommand(ShellState& state, std::string_view tail) {
+  while (!tail.empty() && IsBlank(tail.front())) tail.remove_prefix(1);
+  if (Trim(tail).empty()) {
+    for (const auto& [name, value] : state.env.Vars()) PrintLine(name + "=" + value);
+    return;
+  }
+  const std::size_t equals = tail.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    PrintLine("Syntax error");
+    return;
+  }
+  // Names are upper case, as DOS makes them; a variable the host spells otherwise keeps its name.
+  std::string name = UpperCase(tail.substr(0, equals));
+  for (const auto& [existing, value] : state.env.Vars()) {
+    if (EqualNoCase(existing, name)) name = existing;
+  }
+  const std::string value(tail.substr(equals + 1));
+  if (value.empty()) {
+    state.env.Unset(name);
+  } else {
+    state.env.Set(name, value);
+  }
+}
+
+void PathCommand(ShellState& state, std::string_view tail) {
+  std::string_view text = Trim(tail);
+  if (!text.empty() && text.front() == '=') text = Trim(text.substr(1));
+  if (text.empty()) {
+    const auto path = state.env.Get("PATH");
+    PrintLine(path && !path->empty() ? "PATH=" + *path : "No Path");
+    return;
+  }
+  if (text == ";") {
+    state.env.Unset("PATH");
+    return;
+  }
+  state.env.Set("PATH", UpperCase(text));
+}
+
+void PromptCommand(ShellState& state, std::string_view tail) {
+  std::string_view text = tail;
+  while (!text.empty() && (IsBlank(text.front()) || text.front() == '=')) text.remove_prefix(1);
+  if (text.empty()) {
+    state.env.Unset("PROMPT");
+  } else {
+    state.env.Set("PROMPT", std::string(text));
+  }
+}
+
+bool FileExists(ShellState& state, std::string_view name) {
+  // DIR\NUL stands for the folder DIR: true when it exists.
+  if (IsDeviceName(name, "NUL")) {
+    const std::size_t end = name.find_last_of("\\:");
+    const std::string folder(end == std::string_view::npos ? "." : name.substr(0, end + 1));
+    try {
+      struct stat info {};
+      return stat(state.dos->HostPath(folder).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    } catch (const platform::DosError&) {
+      return false;
+    }
+  }
+  try {
+    return !state.dos->FindFirst(name).empty();
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+void IfCommand(ShellState& state, std::string_view tail) {
+  std::string_view text = Trim(tail);
+  bool negate = false;
+  if (const auto [first, afterFirst] = FirstWord(text); EqualNoCase(first, "NOT")) {
+    negate = true;
+    text = afterFirst;
+  }
+  const auto [word, rest] = FirstWord(text);
+  bool condition = false;
+  std::string_view command;
+  if (EqualNoCase(word, "ERRORLEVEL") || EqualNoCase(word, "EXIST")) {
+    const auto [operand, after] = FirstWord(rest);
+    if (operand.empty()) {
+      PrintLine("Syntax error");
+      return;
+    }
+    if (EqualNoCase(word, "EXIST")) {
+      std::string name;
+      for (const Argument& argument : SplitArguments(operand)) name += argument.text;
+      condition = FileExists(state, name);
+    } else {
+      int level = 0;
+      for (const char c : operand) {
+        if (c < '0' || c > '9') {
+          PrintLine("Syntax error");
+          return;
+        }
+        level = level * 10 + (c - '0');
+        if (level > 255) level = 256;
+      }
+      condition = state.errorLevel >= level;
+    }
+    command = after;
+  } else {
+    const std::size_t equals = text.find("==");
+    if (equals == std::string_view::npos) {
+      PrintLine("Syntax error");
+      return;
+    }
+    const std::string_view left = Trim(text.substr(0, equals));
+    const auto [right, after] = FirstWord(text.substr(equals + 2));
+    condition = left == right;
+    command = after;
+  }
+  if (Trim(command).empty()) {
+    PrintLine("Syntax error");
+    return;
+  }
+  if (condition != negate) Execute(state, command);
+}
+
+using BuiltinRoutine = void (*)(ShellState&, std::string_view);
+
+struct Builtin {
+  const char* name;
+  BuiltinRoutine routine;
+};
+
+const Builtin BUILTINS[] = {
+    {"ECHO", EchoCommand},
+    {"CLS", ClsCommand},
+    {"REM", [](ShellState&, std::string_view) {}},
+    {"CD", ChdirCommand},
+    {"CHDIR", ChdirCommand},
+    {"CALL", CallCommand},
+    {"GOTO", GotoCommand},
+    {"SHIFT", [](ShellState& state, std::string_view) { ShiftCommand(state); }},
+    {"IF", IfCommand},
+    {"PAUSE", PauseCommand},
+    {"SET", SetCommand},
+    {"PATH", PathCommand},
+    {"PROMPT", PromptCommand},
+    {"VER", [](ShellState&, std::string_view) { PrintLine(VERSION_TEXT); }},
+    {"EXIT", [](ShellState& state, std::string_view) { state.exitRequested = true; }},
+    {"COPY", CopyCommand},
+    {"DEL", DeleteCommand},
+    {"ERASE", DeleteCommand},
+    {"REN", RenameCommand},
+    {"RENAME", RenameCommand},
+    {"MD", MakeDirectoryCommand},
+    {"MKDIR", MakeDirectoryCommand},
+    {"RD", RemoveDirectoryCommand},
+    {"RMDIR", RemoveDirectoryCommand},
+    {"DIR", DirCommand},
+    {"TYPE", TypeCommand},
+};
+
+}  // namespace
+
+void Print(std::string_view text) { WriteAll(1, text); }
+
+void PrintLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  WriteAll(1, line);
+}
+
+void PrintError(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  WriteAll(2, line);
+}
+
+std::string PromptText(const ShellState& state) {
+  const std::string pattern = state.env.Get("PROMPT").value_or(DEFAULT_PROMPT);
+  std::string text;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '$' || i + 1 == pattern.size()) {
+      text += pattern[i];
+      continue;
+    }
+    const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[++i])));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = "";
+    switch (code) {
+      case 'P': text += state.dos->CurrentDirectory(); break;
+      case 'N': text += state.dos->CurrentDirectory().substr(0, 1); break;
+      case 'G': text += '>'; break;
+      case 'L': text += '<'; break;
+      case 'B': text += '|'; break;
+      case 'Q': text += '='; break;
+      case '$': text += '$'; break;
+      case '_': text += "\r\n"; break;
+      case 'E': text += '\x1b'; break;
+      case 'H': text += '\b'; break;
+      case 'V': text += VERSION_TEXT; break;
+      case 'T': std::strftime(stamp, sizeof stamp, "%H:%M:%S.00", &local); text += stamp; break;
+      case 'D': std::strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &local); text += stamp; break;
+      default: break;  // an unknown code shows nothing
+    }
+  }
+  return text;
+}
+
+ssize_t ReadInput(char* buffer, std::size_t size) {
+  // Ctrl-C is let in only while poll waits, so that one that comes just before the wait ends
+  // it too instead of being lost.
+  sigset_t interrupt, saved;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &saved);
+  ssize_t got = -1;
+  while (!interruptPending) {
+    pollfd ready{0, POLLIN, 0};
+    const int polled = ppoll(&ready, 1, nullptr, &saved);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) {
+      got = 0;
+      break;
+    }
+    got = read(0, buffer, size);
+    if (got >= 0 || errno != EINTR) break;
+  }
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  return interruptPending ? -1 : std::max<ssize_t>(got, 0);
+}
+
+void WaitForKey() {
+  char keys[16];
+  termios saved{};
+  const bool terminal = isatty(0) && tcgetattr(0, &saved) == 0;
+  if (terminal) {
+    termios single = saved;
+    single.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    single.c_cc[VMIN] = 1;
+    single.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &single);
+  }
+  // One key: the bytes of an escape sequence come together and go together.
+  ReadInput(keys, terminal ? sizeof keys : 1);
+  if (terminal) tcsetattr(0, TCSANOW, &saved);
+}
+
+std::optional<std::string> ReadAnswer() {
+  std::string line;
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ReadInput(&c, 1);
+    if (got < 0) return std::nullopt;
+    if (got == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (c == '\n') return line;
+    if (c != '\r') line += c;
+  }
+}
+
+bool NamesBuiltin(const CommandWord& word, std::string_view name) {
+  if (word.quoted || !EqualNoCase(word.builtinName, name)) return false;
+  // NAME.COM, NAME.EXE and NAME.BAT are files, even where NAME is a built-in's name.
+  if (word.word.size() > word.builtinName.size() && word.word[word.builtinName.size()] == '.') {
+    const std::string_view extension = std::string_view(word.word).substr(word.builtinName.size() + 1);
+    if (EqualNoCase(extension, "COM") || EqualNoCase(extension, "EXE") || EqualNoCase(extension, "BAT")) return false;
+  }
+  return true;
+}
+
+bool RunBuiltin(ShellState& state, const CommandWord& word) {
+  for (const Builtin& builtin : BUILTINS) {
+    if (NamesBuiltin(word, builtin.name)) {
+      builtin.routine(state, word.builtinTail);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace shell

@@ -1,0 +1,253 @@
+// Programs: the command word looked for in the current directory, the DOS PATH and the host's
+// PATH (.COM, .EXE, .BAT in DOS's order), host programs started without a shell, their
+// arguments and environment, and the directories they leave behind.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+#include "shell/file_paths.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+constexpr const char* EXTENSION_ORDER[] = {".COM", ".EXE", ".BAT"};
+constexpr std::size_t MAX_HANDOVER_BYTES = 64 * 1024;
+
+bool IsExecutableFile(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(hostPath.c_str(), X_OK) == 0;
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+// A DOS path to a command file: a batch file, or an executable host file.
+FoundCommand Check(const ShellState& state, const std::string& dosPath) {
+  std::string host;
+  try {
+    host = state.dos->HostPath(dosPath);
+  } catch (const platform::DosError&) {
+    return {};
+  }
+  if (EndsWithNoCase(dosPath, ".BAT")) {
+    if (IsRegularFile(host)) return {FoundCommand::Kind::Batch, host};
+    return {};
+  }
+  if (IsExecutableFile(host)) return {FoundCommand::Kind::Program, host};
+  return {};
+}
+
+// In one DOS folder ("" for the current directory): the name as given when it has an
+// extension, otherwise with .COM, .EXE and .BAT in turn.
+FoundCommand FindInFolder(const ShellState& state, const std::string& folder, const std::string& name) {
+  const std::string prefix = FolderText(folder);
+  if (SplitFolder(name).second.find('.') != std::string::npos) return Check(state, prefix + name);
+  for (const char* extension : EXTENSION_ORDER) {
+    FoundCommand found = Check(state, prefix + name + extension);
+    if (found.kind != FoundCommand::Kind::None) return found;
+  }
+  return {};
+}
+
+// A host program in a host folder whose name equals `word` without regard to case.
+std::optional<std::string> FindInHostFolder(const std::string& folder, const std::string& word) {
+  std::string lower = word;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& name : {word, lower}) {
+    const std::string path = folder + "/" + name;
+    if (IsExecutableFile(path)) return path;
+  }
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir)) {
+    if (!EqualNoCase(entry->d_name, word)) continue;
+    const std::string path = folder + "/" + entry->d_name;
+    if (IsExecutableFile(path) && (!found || path < *found)) found = path;
+  }
+  closedir(dir);
+  return found;
+}
+
+std::vector<std::string> SplitList(std::string_view text, char separator) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = Trim(text.substr(start, end - start));
+    if (!item.empty()) items.emplace_back(item);
+    start = end + 1;
+  }
+  return items;
+}
+
+// The child's end: the directories it left in the handover file, taken as DOS would.
+void TakeHandedBack(ShellState& state) {
+  if (state.directoryFile.empty()) return;
+  const int fd = open(state.directoryFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while (text.size() < MAX_HANDOVER_BYTES && ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  if (!text.empty()) state.dos->TakeDirectories(text);
+}
+
+void EmptyHandoverFile(const ShellState& state) {
+  if (state.directoryFile.empty()) return;
+  const int fd = open(state.directoryFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd >= 0) close(fd);
+}
+
+// Whether a program is this interpreter.
+bool IsSelf(const ShellState& state, const std::string& hostPath) {
+  struct stat a {}, b {};
+  return stat(hostPath.c_str(), &a) == 0 && stat(state.selfPath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+FoundCommand FindCommand(const ShellState& state, std::string_view word) {
+  const std::string name(word);
+  if (name.empty()) return {};
+  if (name.find_first_of("\\/:") != std::string::npos) {
+    const auto [folder, last] = SplitFolder(name);
+    if (last.empty()) return {};
+    return FindInFolder(state, folder, last);
+  }
+  FoundCommand found = FindInFolder(state, "", name);
+  if (found.kind != FoundCommand::Kind::None) return found;
+  for (const std::string& folder : SplitList(state.env.Get("PATH").value_or(""), ';')) {
+    found = FindInFolder(state, folder, name);
+    if (found.kind != FoundCommand::Kind::None) return found;
+  }
+  if (!state.hostSearchPath) return {};
+  for (const std::string& folder : SplitList(*state.hostSearchPath, ':')) {
+    if (folder.front() != '/') continue;  // a relative entry would depend on the DOS directory
+    if (const auto path = FindInHostFolder(folder, name)) return {FoundCommand::Kind::Program, *path};
+  }
+  return {};
+}
+
+std::vector<std::string> HostArguments(const ShellState& state, std::string_view tail) {
+  std::vector<std::string> arguments;
+  for (const Argument& argument : SplitArguments(tail)) {
+    const std::string& text = argument.text;
+    // Switches, and anything with a host separator, go as they are.
+    if (text.empty() || text.front() == '-' || text.find('/') != std::string::npos) {
+      arguments.push_back(text);
+      continue;
+    }
+    const bool dosPath = text.find('\\') != std::string::npos ||
+                         (text.size() >= 2 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])));
+    std::string host;
+    try {
+      host = state.dos->HostPath(text);
+    } catch (const platform::DosError&) {
+      arguments.push_back(text);
+      continue;
+    }
+    // A DOS path goes as its host path (a new file in an existing folder too); a plain name
+    // only when it names something in the current directory.
+    struct stat info {};
+    arguments.push_back(dosPath || lstat(host.c_str(), &info) == 0 ? host : text);
+  }
+  return arguments;
+}
+
+std::vector<std::string> ChildEnvironment(const ShellState& state) {
+  platform::Environment env = state.env;
+  // The DOS PATH travels as QUORRA_PATH (empty: none); the host's PATH is the children's.
+  env.Set("QUORRA_PATH", state.env.Get("PATH").value_or(""));
+  env.Unset("PATH");
+  if (state.hostSearchPath) env.Set("PATH", *state.hostSearchPath);
+  for (const auto& [name, value] : state.dos->DirectoryVariables()) env.Set(name, value);
+  if (!state.directoryFile.empty()) env.Set(std::string(platform::DIRECTORY_FILE_VARIABLE), state.directoryFile);
+  return env.ToStrings();
+}
+
+void RunProgram(ShellState& state, const std::string& hostPath, std::string_view tail) {
+  // The interpreter itself takes DOS paths: its command line goes as it stands.
+  std::vector<std::string> arguments;
+  const std::string_view line = Trim(tail);
+  if (IsSelf(state, hostPath) && line.size() >= 2 && line[0] == '/' && (line[1] == 'C' || line[1] == 'c')) {
+    arguments = {"/C", std::string(Trim(line.substr(2)))};
+  } else {
+    arguments = HostArguments(state, tail);
+  }
+  arguments.insert(arguments.begin(), hostPath);
+  std::vector<std::string> environment = ChildEnvironment(state);
+  std::vector<char*> argv, envp;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  // The child starts with the usual signal handling and nothing blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    sigaddset(&defaults, signal);
+  }
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  sigset_t noneBlocked;
+  sigemptyset(&noneBlocked);
+  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  EmptyHandoverFile(state);
+  RestoreTerminal(state);
+  // Ctrl-C and Ctrl-\ are the child's while it runs.
+  struct sigaction ignore {}, savedInterrupt {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &savedInterrupt);
+  pid_t child = 0;
+  const int spawnError = posix_spawn(&child, hostPath.c_str(), nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  int status = 0;
+  if (spawnError == 0) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &savedInterrupt, nullptr);
+  // A child that crashed may have left the terminal in raw mode.
+  RestoreTerminal(state);
+  if (spawnError != 0) {
+    const bool unknown = spawnError == ENOEXEC || spawnError == ENOENT || spawnError == EACCES;
+    PrintError(unknown ? "Bad command or file name" : ErrorMessage(platform::ErrorNumberFromErrno(spawnError)));
+    state.errorLevel = 1;
+    return;
+  }
+  if (WIFEXITED(status)) {
+    state.errorLevel = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    state.errorLevel = (128 + WTERMSIG(status)) & 0xFF;
+    // Ctrl-C ended the program: a running batch file asks whether to go on.
+    if (WTERMSIG(status) == SIGINT) interruptPending = 1;
+  }
+  TakeHandedBack(state);
+}
+
+}  // namespace shell

@@ -1,0 +1,134 @@
+// The interpreter's state, one plain struct for the whole program, and the routines the
+// interpreter's parts call on each other.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/environment.h"
+#include "shell/parser.h"
+
+namespace shell {
+
+// A batch file being run: DOS reads it line by line from where it left off, so the file may
+// change between lines (the menu program rewrites AUTOEXE.BAT while X.BAT runs).
+struct BatchFrame {
+  std::string hostPath;
+  std::vector<std::string> parameters;  // %0 and the arguments, as typed
+  std::size_t shift = 0;                // SHIFT moves %0-%9 along the parameters
+  std::uint64_t offset = 0;             // where the next line starts
+};
+
+// The terminal as the interpreter found it, given back to it after every child.
+struct TerminalState {
+  int fd = -1;  // a descriptor of the terminal, -1 when there is none
+  termios saved{};
+};
+
+struct ShellState {
+  std::unique_ptr<platform::Dos> dos;
+  // The DOS environment: SET's variables, PATH (DOS folders), PROMPT, COMSPEC.
+  platform::Environment env;
+  std::optional<std::string> hostSearchPath;  // the host's PATH, for host programs and children
+  std::string selfPath;                       // this program: COMSPEC of every child
+  std::string directoryFile;                  // where children leave their directories
+  mode_t fileMask = 022;                      // the host's umask, for copied files
+
+  bool echoOn = true;
+  bool echoBeforeBatch = true;
+  std::vector<BatchFrame> batches;  // the running batch files; back() is the one that runs
+  bool clearedScreen = false;       // CLS was the last command: no blank line before the prompt
+  bool exitRequested = false;
+  int errorLevel = 0;
+  int redirectionDepth = 0;  // > 0 while a redirection or pipe is in force
+
+  TerminalState terminal;
+  // The original standard input and output, for CON while they are redirected.
+  int consoleIn = -1;
+  int consoleOut = -1;
+};
+
+// The Ctrl-C flag: set by the SIGINT handler (boot.cpp) and by a child that Ctrl-C ended.
+extern volatile sig_atomic_t interruptPending;
+
+// ---- Output (commands.cpp) ----
+void Print(std::string_view text);              // standard output, as it is redirected
+void PrintLine(std::string_view text);          // with CR LF
+void PrintError(std::string_view text);         // standard error, with CR LF
+// The prompt as PROMPT (default $P$G) makes it.
+std::string PromptText(const ShellState& state);
+// Reads standard input; -1 when Ctrl-C came first or meanwhile (interruptPending is set),
+// 0 at its end.
+ssize_t ReadInput(char* buffer, std::size_t size);
+// Waits for one key on standard input, the terminal in single-key mode meanwhile.
+void WaitForKey();
+// Reads a line of standard input for a question (Y/N); nullopt at the end of the input.
+std::optional<std::string> ReadAnswer();
+// Puts the saved terminal modes back (after a child, before the interpreter prints).
+void RestoreTerminal(const ShellState& state);
+
+// ---- Lines and batch files (batch.cpp) ----
+// Runs one line typed at the prompt or given with /C, and the batch files it starts.
+void RunCommandLine(ShellState& state, std::string_view line);
+// Runs the line of a batch file or of the prompt: pipes, redirections, the command.
+void RunLine(ShellState& state, std::string_view line);
+// One command without pipes or redirections.
+void Execute(ShellState& state, std::string_view command);
+// A batch file named as a command: CALL stacks it (or replaces a caller whose last line the
+// CALL is), naming it without CALL goes on in it instead of the running one.
+void StartBatch(ShellState& state, const std::string& hostPath, const std::string& name,
+                std::string_view arguments, bool call);
+// Runs batch lines until the stack is back at `depth` entries (or EXIT).
+void RunBatches(ShellState& state, std::size_t depth);
+// CALL: a batch file stacked (see StartBatch), anything else run as a command.
+void CallCommand(ShellState& state, std::string_view tail);
+// GOTO: the running batch file goes on after the label; no such label ends batch processing.
+void GotoCommand(ShellState& state, std::string_view tail);
+void ShiftCommand(ShellState& state);
+
+// ---- Built-in commands (commands.cpp, file_commands.cpp) ----
+// Runs a built-in; false when `word` names none.
+bool RunBuiltin(ShellState& state, const CommandWord& word);
+// Whether the command word names the built-in `name` (ECHO, ECHO., CD\UM; not ECHO.EXE).
+bool NamesBuiltin(const CommandWord& word, std::string_view name);
+void CopyCommand(ShellState& state, std::string_view tail);
+void DeleteCommand(ShellState& state, std::string_view tail);
+void RenameCommand(ShellState& state, std::string_view tail);
+void MakeDirectoryCommand(ShellState& state, std::string_view tail);
+void RemoveDirectoryCommand(ShellState& state, std::string_view tail);
+void DirCommand(ShellState& state, std::string_view tail);
+void TypeCommand(ShellState& state, std::string_view tail);
+
+// ---- Programs (program_lookup.cpp) ----
+struct FoundCommand {
+  enum class Kind { None, Batch, Program };
+  Kind kind = Kind::None;
+  std::string hostPath;
+};
+// The command word looked for in the current directory, the DOS PATH and the host's PATH.
+FoundCommand FindCommand(const ShellState& state, std::string_view word);
+// Runs a host program with the arguments as DOS splits them, waits for it and goes on in the
+// directories it left behind.
+void RunProgram(ShellState& state, const std::string& hostPath, std::string_view tail);
+// The arguments for a host program: names of existing files and folders as host paths.
+std::vector<std::string> HostArguments(const ShellState& state, std::string_view tail);
+// The environment of a child: the DOS environment with the host's PATH and the directory
+// handover.
+std::vector<std::string> ChildEnvironment(const ShellState& state);
+
+// ---- DOS paths for the commands (file_commands.cpp) ----
+// The DOS message for a run-time error of a file command.
+std::string ErrorMessage(int number);
+// True when the last name of a DOS path is a device (NUL, CON, PRN, AUX, COM1-4, LPT1-3).
+bool IsDeviceName(std::string_view dosPath, std::string_view device);
+
+}  // namespace shell

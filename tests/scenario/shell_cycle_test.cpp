@@ -1,0 +1,204 @@
+// The batch cycle through the real interpreter: X.BAT, the three AUTOEXE.BAT variants and
+// AUTOEXEC.BAT as the installer and the menu program write them, with a stand-in for the menu
+// program; 10,000 rounds in constant memory; the real menu program handing back the directory
+// it left current; and the terminal: modes put back after a child, Ctrl-C at the prompt and in
+// a batch file.
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "tests/scenario/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* CLEAR = "\x1b[H\x1b[2J";
+const std::vector<std::string> X_BAT = {"@ECHO OFF", "C:", "CD C:\\UM", "QUORRAX.EXE", "CALL AUTOEXE"};
+const std::vector<std::string> EXIT_VARIANT = {"@ECHO OFF", "cls", "echo Type X to return to Main Menu"};
+
+std::vector<std::string> LaunchVariant(std::vector<std::string> commands) {
+  commands.insert(commands.begin(), {"@ECHO OFF", "CLS"});
+  commands.push_back("echo Type X to Return to Main Menu");
+  return commands;
+}
+
+// A drive as the installer leaves it, with a stand-in for the menu program: its n-th run
+// records its folder and writes VARIANTn.BAT as AUTOEXE.BAT.
+void PrepareCycle(const ShellDrives& drives, const std::vector<std::vector<std::string>>& variants) {
+  drives.WriteLines("C/X.BAT", X_BAT);
+  drives.WriteLines("C/QUORRAX.CFG", {"C:\\UM\\", ""});
+  drives.Script("C/UM/QUORRAX.EXE",
+                "n=0; [ -f RUNS ] && read n < RUNS; n=$((n+1)); echo $n > RUNS; pwd >> FOLDERS\n"
+                "cat VARIANT$n.BAT > AUTOEXE.BAT\n");
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    drives.WriteLines("C/UM/VARIANT" + std::to_string(i + 1) + ".BAT", variants[i]);
+  }
+}
+
+struct CycleCase {
+  const char* name;
+  std::vector<std::vector<std::string>> variants;
+  std::string output;
+};
+
+void PrintTo(const CycleCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellCycle : public testing::TestWithParam<CycleCase> {};
+
+TEST_P(ShellCycle, RunsTheMenuFilesAsDosWould) {
+  const CycleCase& c = GetParam();
+  ShellDrives drives;
+  PrepareCycle(drives, c.variants);
+  drives.WriteLines("C/EVENT.BAT", {"ECHO the event ran in %0"});
+  const ShellRun run = drives.Line("X");
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.status, 0);
+  std::string folders;
+  for (std::size_t i = 0; i < c.variants.size(); ++i) folders += drives.Host("C/UM") + "\n";
+  EXPECT_EQ(drives.Read("C/UM/FOLDERS"), folders) << "the menu program runs in its home folder each time";
+}
+
+const CycleCase CYCLE_CASES[] = {
+    {"LaunchWithoutReturn", {LaunchVariant({"ECHO HELLO", "CD \\"})},
+     std::string(CLEAR) + "HELLO\nType X to Return to Main Menu\n"},
+    {"LaunchWithReturn", {LaunchVariant({"ECHO HELLO", "X"}), EXIT_VARIANT},
+     std::string(CLEAR) + "HELLO\n" + CLEAR + "Type X to return to Main Menu\n"},
+    {"Exit", {EXIT_VARIANT}, std::string(CLEAR) + "Type X to return to Main Menu\n"},
+    {"Event", {{"CLS", "@ECHO OFF", "CALL C:\\EVENT.BAT", "X"}, EXIT_VARIANT},
+     std::string(CLEAR) + "the event ran in C:\\EVENT.BAT\n" + CLEAR + "Type X to return to Main Menu\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Variants, ShellCycle, testing::ValuesIn(CYCLE_CASES),
+                         [](const testing::TestParamInfo<CycleCase>& info) { return info.param.name; });
+
+TEST(ShellBoot, RunsAutoexecThenOffersThePromptUntilExitOrTheEndOfInput) {
+  ShellDrives drives;
+  PrepareCycle(drives, {LaunchVariant({"ECHO HELLO", "CD \\"})});
+  drives.WriteLines("C/AUTOEXEC.BAT", {"CALL X"});
+  drives.Write("C/UM/.keep", "");
+  // Booting means C:\, wherever quorra was started.
+  const ShellRun run = drives.Run({}, "C/UM", "CD\nEXIT\nECHO not run\n");
+  EXPECT_EQ(run.output, "\nC:\\>CALL X\n" + std::string(CLEAR) + "HELLO\nType X to Return to Main Menu\n\nC:\\>C:\\\n\nC:\\>");
+  EXPECT_EQ(run.status, 0);
+
+  // Without AUTOEXEC.BAT, straight to the prompt; the end of the input ends it like EXIT, and
+  // a batch file's ECHO OFF lasts only while it runs.
+  std::filesystem::remove(drives.Host("C/AUTOEXEC.BAT"));
+  drives.WriteLines("C/QUIET.BAT", {"@ECHO OFF", "ECHO quiet"});
+  EXPECT_EQ(drives.Boot("QUIET\nECHO OFF\nECHO hidden prompt").output, "\nC:\\>quiet\n\nC:\\>hidden prompt\n\n");
+}
+
+// The VmRSS of a process in kB, as /proc shows it.
+long RssOf(const std::string& statusText) {
+  const std::size_t at = statusText.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::strtol(statusText.c_str() + at + 6, nullptr, 10);
+}
+
+TEST(ShellCycleMemory, TenThousandRoundsRunInConstantMemory) {
+  constexpr int ROUNDS = 10000;
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", X_BAT);
+  drives.WriteLines("C/AUTOEXEC.BAT", {"CALL X"});
+  // The stand-in keeps the interpreter's memory figures after round 10 and after the last; it
+  // uses the shell's own commands only, so that a round starts one process.
+  drives.Script("C/UM/QUORRAX.EXE",
+                "n=0; [ -f RUNS ] && read n < RUNS; n=$((n+1)); echo $n > RUNS\n"
+                "if [ $n -eq 10 ]; then while read line; do echo \"$line\"; done < /proc/$PPID/status > EARLY; fi\n"
+                "if [ $n -eq " + std::to_string(ROUNDS) + " ]; then\n"
+                "  while read line; do echo \"$line\"; done < /proc/$PPID/status > LATE\n"
+                "  printf '@ECHO OFF\\r\\ncls\\r\\necho Type X to return to Main Menu\\r\\n' > AUTOEXE.BAT\n"
+                "else\n"
+                "  printf '@ECHO OFF\\r\\nCLS\\r\\nX\\r\\necho Type X to Return to Main Menu\\r\\n' > AUTOEXE.BAT\n"
+                "fi\n");
+  const ShellRun run = drives.Boot("EXIT\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(drives.Read("C/UM/RUNS"), std::to_string(ROUNDS) + "\n");
+  EXPECT_TRUE(run.output.ends_with("Type X to return to Main Menu\n\nC:\\UM>")) << run.output.substr(run.output.size() > 200 ? run.output.size() - 200 : 0);
+  const long early = RssOf(drives.Read("C/UM/EARLY").value_or(""));
+  const long late = RssOf(drives.Read("C/UM/LATE").value_or(""));
+  ASSERT_GT(early, 0);
+  ASSERT_GT(late, 0);
+  // A batch frame kept per round would be some hundred bytes each: megabytes by now.
+  EXPECT_LT(late - early, 512) << "VmRSS " << early << " kB after 10 rounds, " << late << " kB after " << ROUNDS;
+}
+
+// The real menu program, Esc: ExitToDos makes its home folder current and writes autoexe.bat
+// there; the interpreter goes on in that folder, where CALL AUTOEXE finds the file.
+TEST(ShellHandback, TheMenuProgramLeavesItsHomeFolderCurrent) {
+  ShellDrives drives;
+  drives.WriteLines("C/QUORRAX.CFG", {"C:\\UM\\", ""});
+  drives.WriteLines("C/UM/MENU.DAT", {"FIRST ENTRY,ECHO HELLO,X"});
+  std::filesystem::copy_file(QUORRAX_BINARY, drives.Host("C/UM/QUORRAX.EXE"));
+  chmod(drives.Host("C/UM/QUORRAX.EXE").c_str(), 0755);
+  drives.WriteLines("C/T.BAT", {"@ECHO OFF", "C:\\UM\\QUORRAX.EXE", "CD", "CALL AUTOEXE"});
+  PtyShell shell(drives, {"/C", "T"});
+  ASSERT_TRUE(shell.WaitFor("FIRST ENTRY")) << shell.Output();
+  std::this_thread::sleep_for(300ms);
+  shell.Send("\x1b");
+  EXPECT_EQ(shell.WaitExit(), 0) << shell.Output();
+  const std::string& output = shell.Output();
+  EXPECT_NE(output.find("C:\\UM\r"), std::string::npos) << output;
+  EXPECT_NE(output.find("Type X to return to Main Menu"), std::string::npos) << output;
+  EXPECT_TRUE(drives.Exists("C/UM/autoexe.bat"));
+}
+
+// Waits for the prompt that follows what was typed last.
+class PromptSession {
+ public:
+  explicit PromptSession(const ShellDrives& drives) : shell(drives) {}
+  testing::AssertionResult Type(const std::string& keys, const std::string& awaited = "C:\\>") {
+    const std::size_t from = shell.Output().size();
+    shell.Send(keys);
+    if (shell.WaitFor(awaited, from)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no \"" << awaited << "\" after typing; the output:\n" << shell.Output();
+  }
+  PtyShell shell;
+};
+
+TEST(ShellTerminal, AChildThatLeavesRawModeDoesNotKeepTheTerminal) {
+  ShellDrives drives;
+  drives.Script("bin/modes", "stty -a > \"$1\"\n");
+  drives.Script("bin/rawmode", "stty raw -echo -isig\n");
+  PromptSession session(drives);
+  ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
+  ASSERT_TRUE(session.Type("MODES BEFORE.TXT\r"));
+  ASSERT_TRUE(session.Type("RAWMODE\r"));
+  ASSERT_TRUE(session.Type("MODES AFTER.TXT\r"));
+  session.shell.Send("EXIT\r");
+  EXPECT_EQ(session.shell.WaitExit(), 0);
+  const std::string before = drives.Read("C/BEFORE.TXT").value_or("");
+  EXPECT_NE(before.find(" icanon"), std::string::npos) << before;
+  EXPECT_EQ(drives.Read("C/AFTER.TXT").value_or(""), before);
+}
+
+TEST(ShellTerminal, CtrlCAtThePromptDropsTheLine) {
+  ShellDrives drives;
+  PromptSession session(drives);
+  ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
+  session.shell.Send("ECHO dropped");
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(session.Type("\x03"));
+  ASSERT_TRUE(session.Type("ECHO alive\r", "alive\r"));
+  session.shell.Send("EXIT\r");
+  EXPECT_EQ(session.shell.WaitExit(), 0);
+  EXPECT_EQ(session.shell.Output().find("dropped\r"), std::string::npos) << session.shell.Output();
+}
+
+TEST(ShellTerminal, CtrlCInABatchFileAsksWhetherToEndIt) {
+  for (const bool end : {true, false}) {
+    ShellDrives drives;
+    drives.WriteLines("C/P.BAT", {"@ECHO OFF", "ECHO before", "PAUSE", "ECHO after"});
+    PromptSession session(drives);
+    ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
+    ASSERT_TRUE(session.Type("P\r", "Press any key to continue . . ."));
+    ASSERT_TRUE(session.Type("\x03", "Terminate batch job (Y/N)? "));
+    ASSERT_TRUE(session.Type(end ? "y\r" : "N\r"));
+    session.shell.Send("EXIT\r");
+    EXPECT_EQ(session.shell.WaitExit(), 0);
+    EXPECT_EQ(session.shell.Output().find("after\r") != std::string::npos, !end) << session.shell.Output();
+  }
+}
+
+}  // namespace
+}  // namespace shell_test
