@@ -156,7 +156,12 @@ void AskAboutBoot(Pass& pass, platform::Platform& p) {
   }
   const std::string answer = Upper(console.FieldInput());
   if (!answer.empty() && answer[0] == 'N') return;
-  WriteLines(p, AUTOEXEC_FILE, pass.destDrive + "\\autoexec.bat", {"CALL X"}, platform::OpenMode::Append);
+  // A last line without its line end would run into "CALL X" and break both lines.
+  p.dos.Open(AUTOEXEC_FILE, pass.destDrive + "\\autoexec.bat", platform::OpenMode::Append);
+  if (!p.dos.AtLineStart(AUTOEXEC_FILE)) p.dos.EndLine(AUTOEXEC_FILE);
+  p.dos.Write(AUTOEXEC_FILE, "CALL X");
+  p.dos.EndLine(AUTOEXEC_FILE);
+  p.dos.Close(AUTOEXEC_FILE);
 }
 
 [[noreturn]] void ShowCompletion(const InstallerRun& run, const Pass& pass, platform::Platform& p) {

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // Append new files at the end of their group; never renumber, so old reports stay readable.
-constexpr std::array<std::string_view, 60> SOURCE_UNITS = {
+constexpr std::array<std::string_view, 70> SOURCE_UNITS = {
     "",                                // 0: unknown
     "platform/console_output.cpp",     // 1
     "platform/console_input.cpp",      // 2
@@ -20,8 +20,10 @@ constexpr std::array<std::string_view, 60> SOURCE_UNITS = {
     "platform/dos_dirs.cpp",           // 7
     "platform/dos_run.cpp",            // 8
     "platform/host_platform.cpp",      // 9
-    "",                                // 10-19: reserved for the platform
-    "", "", "", "", "", "", "", "", "",
+    "platform/dos_handover.cpp",       // 10
+    "platform/unhandled_error.cpp",    // 11
+    "",                                // 12-19: reserved for the platform
+    "", "", "", "", "", "", "",
     "menu/core/startup.cpp",           // 20
     "menu/core/main_loop.cpp",         // 21
     "menu/core/launch.cpp",            // 22
@@ -50,6 +52,14 @@ constexpr std::array<std::string_view, 60> SOURCE_UNITS = {
     "shell/commands.cpp",              // 57
     "shell/boot.cpp",                  // 58
     "shell/program_lookup.cpp",        // 59
+    "shell/file_commands.cpp",         // 60
+    "shell/dir_command.cpp",           // 61
+    "shell/redirection.cpp",           // 62
+    "shell/parser.cpp",                // 63
+    "shell/file_paths.cpp",            // 64
+    "menu/data/menu_table.cpp",        // 65
+    "menu/data/editor_prompts.cpp",    // 66
+    "", "", "",                        // 67-69
 };
 
 bool EndsWith(std::string_view text, std::string_view tail) {

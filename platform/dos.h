@@ -104,6 +104,8 @@ class Dos {
   bool AtEnd(int number, QUORRA_HERE);
   void Write(int number, std::string_view text, QUORRA_HERE);
   void EndLine(int number, QUORRA_HERE);  // CR LF
+  // Whether what the file holds so far is empty or ends with a line end (not for Input: 54).
+  bool AtLineStart(int number, QUORRA_HERE);
   // Flushes; a write error (a full disk: 61) surfaces here at the latest. Replace puts the
   // new file in place here; on any failure the old file stays whole.
   void Close(int number, QUORRA_HERE);

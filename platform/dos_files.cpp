@@ -24,6 +24,8 @@ struct Dos::OpenFile {
   bool inEnd = false;  // the host reported the end of the file
   // Output, Append, Replace: the bytes not yet written.
   std::string out;
+  // Output, Append, Replace: the data so far is empty or ends with a line end.
+  bool atLineStart = true;
 };
 
 namespace {
@@ -92,8 +94,10 @@ int Peek(Dos::OpenFile& file, const std::source_location& where) {
   return static_cast<unsigned char>(file.in[file.inPos]);
 }
 
-// Append: after the data, cut at a Ctrl-Z found in the last 256 bytes. Descriptor or -1.
-int OpenForAppend(const std::string& path) {
+// Append: after the data, cut at a Ctrl-Z found in the last 256 bytes. Descriptor or -1;
+// `atLineStart` tells whether the data left ends with a line end (or is empty).
+int OpenForAppend(const std::string& path, bool& atLineStart) {
+  atLineStart = true;
   int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   // A file that may be written but not read gets its data appended without the Ctrl-Z check.
   if (fd < 0 && errno == EACCES) return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -110,6 +114,8 @@ int OpenForAppend(const std::string& path) {
   if (got >= 0) {
     const char* end = tail + got;
     const char* ctrlZ = std::find(static_cast<const char*>(tail), end, CTRL_Z);
+    if (ctrlZ != tail) atLineStart = ctrlZ[-1] == '\n' || ctrlZ[-1] == '\r';
+    else if (from > 0) atLineStart = false;  // a Ctrl-Z 256 bytes from the end: data before it
     if (ctrlZ == end || ftruncate(fd, from + (ctrlZ - tail)) == 0) return fd;
   }
   const int saved = errno;
@@ -191,7 +197,7 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
       file->fd = open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       break;
     case OpenMode::Append:
-      file->fd = OpenForAppend(target.hostPath);
+      file->fd = OpenForAppend(target.hostPath, file->atLineStart);
       break;
     case OpenMode::Replace: {
       // A link is kept: the file it points to is the one replaced.
@@ -245,6 +251,7 @@ void Dos::Write(int number, std::string_view text, const std::source_location& w
   OpenFile& file = File(number, where);
   if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
   file.out.append(text);
+  if (!text.empty()) file.atLineStart = text.back() == '\n' || text.back() == '\r';
   if (file.out.size() < WRITE_BUFFER_BYTES) return;
   if (const int error = FlushOut(file); error != 0) {
     if (file.mode == OpenMode::Replace) {
@@ -256,6 +263,12 @@ void Dos::Write(int number, std::string_view text, const std::source_location& w
 }
 
 void Dos::EndLine(int number, const std::source_location& where) { Write(number, "\r\n", where); }
+
+bool Dos::AtLineStart(int number, const std::source_location& where) {
+  OpenFile& file = File(number, where);
+  if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  return file.atLineStart;
+}
 
 int Dos::CloseFile(int number) {
   const auto found = files_.find(number);

@@ -285,6 +285,28 @@ TEST_F(DosFilesTest, ReplaceLeavesTheOldFileWholeWhenWritingFails) {
   }
 }
 
+TEST_F(DosFilesTest, AppendingTellsWhetherTheDataEndsWithALineEnd) {
+  struct Case {
+    const char* contents;  // nullptr: no file
+    bool atLineStart;
+  };
+  for (const Case& k : {Case{nullptr, true}, Case{"", true}, Case{"PATH C:\\DOS\r\n", true},
+                        Case{"PATH C:\\DOS", false}, Case{"PATH C:\\DOS\x1a", false},
+                        Case{"PATH C:\\DOS\r\n\x1a", true}, Case{"LINE\n", true}}) {
+    std::filesystem::remove(c + "/AUTOEXEC.BAT");
+    if (k.contents) temp.Write("C/AUTOEXEC.BAT", k.contents);
+    dos.Open(7, "AUTOEXEC.BAT", OpenMode::Append);
+    EXPECT_EQ(dos.AtLineStart(7), k.atLineStart) << (k.contents ? k.contents : "(none)");
+    dos.Write(7, "CALL X");
+    EXPECT_FALSE(dos.AtLineStart(7));
+    dos.EndLine(7);
+    EXPECT_TRUE(dos.AtLineStart(7));
+    dos.Close(7);
+  }
+  dos.Open(1, "AUTOEXEC.BAT", OpenMode::Input);
+  EXPECT_EQ(ErrorOf([&] { dos.AtLineStart(1); }), err::BAD_FILE_MODE);
+}
+
 TEST_F(DosFilesTest, AReplacementNotClosedByItselfLeavesTheOldFile) {
   temp.Write("C/MENU.DAT", "OLD MENU\r\n");
   dos.Open(1, "MENU.DAT", OpenMode::Replace);
