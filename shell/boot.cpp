@@ -1,5 +1,6 @@
 // The interpreter's start: "quorra /C line" runs one line; "quorra" alone boots C:, runs
-// C:\AUTOEXEC.BAT and offers the prompt. The terminal, the signals and the end of the program.
+// C:\AUTOEXEC.BAT (or, on the first run, the installer) and offers the prompt. The terminal,
+// the signals and the end of the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "shell/shell.h"
 #include "shell/shell_state.h"
@@ -23,6 +25,12 @@ constexpr const char* DEFAULT_DOS_PATH = "C:\\";
 constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
 constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
 constexpr const char* USAGE = "Usage: quorra [/C command line]";
+// The first run: a boot drive without the root batch file gets the installer, started from the
+// distribution folder as from a floppy in drive A:.
+constexpr const char* ROOT_BATCH = "\\X.BAT";
+constexpr const char* INSTALLER = "INSTALL.EXE";
+constexpr const char* DISTRIBUTION_VARIABLE = "QUORRA_DIST";
+constexpr const char* INSTALLED_HINT = "Type X to run Quorra.";
 
 // What a termination signal must undo before the program goes: a signal handler can reach
 // nothing else, so these few values are the program's one piece of global state.
@@ -158,15 +166,65 @@ char BootDrive(const platform::DriveMap& drives) {
   return drives.Drives().empty() ? 0 : drives.Drives().begin()->first;
 }
 
-int Run(ShellState& state, bool boot, const std::string& line) {
+// The distribution folder: QUORRA_DIST, else the folder "dist" beside this program.
+std::string DistributionFolder(const ShellState& state, const platform::Environment& host) {
+  if (auto folder = host.Get(DISTRIBUTION_VARIABLE); folder && !folder->empty()) return *folder;
+  const std::size_t slash = state.selfPath.rfind('/');
+  return slash == std::string::npos ? std::string("dist") : state.selfPath.substr(0, slash) + "/dist";
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The whole contents of a host file, or nullopt when it cannot be read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string contents;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return contents;
+}
+
+void RunBootBatch(ShellState& state) {
+  if (const std::string host = state.dos->HostPath(BOOT_BATCH); access(host.c_str(), R_OK) == 0) {
+    StartBatch(state, host, std::string(1, state.dos->CurrentDrive()) + ":" + BOOT_BATCH, "", false);
+    RunBatches(state, 0);
+  }
+}
+
+// Runs the installer from drive A: and comes back to the boot drive's root. True when the
+// installer changed the boot drive's AUTOEXEC.BAT (the user let it add CALL X).
+bool RunFirstInstallation(ShellState& state) {
+  const char bootDrive = state.dos->CurrentDrive();
+  // Looked up again afterwards: the installer may have created it, spelled its own way.
+  const std::optional<std::string> before = ReadWhole(state.dos->HostPath(BOOT_BATCH));
+  state.dos->ChangeDrive('A');
+  state.dos->ChangeDirectory("A:\\");
+  RunCommandLine(state, INSTALLER);
+  state.dos->ChangeDrive(bootDrive);
+  state.dos->ChangeDirectory(std::string(1, bootDrive) + ":\\");
+  return ReadWhole(state.dos->HostPath(BOOT_BATCH)) != before;
+}
+
+int Run(ShellState& state, bool boot, bool firstRun, const std::string& line) {
   try {
     if (!boot) {
       RunCommandLine(state, line);
       return state.errorLevel;
     }
-    if (const std::string host = state.dos->HostPath(BOOT_BATCH); access(host.c_str(), R_OK) == 0) {
-      StartBatch(state, host, std::string(1, state.dos->CurrentDrive()) + ":" + BOOT_BATCH, "", false);
-      RunBatches(state, 0);
+    if (firstRun && !RunFirstInstallation(state)) {
+      RestoreTerminal(state);
+      Print("\r\n" + std::string(INSTALLED_HINT) + "\r\n");
+    } else {
+      RunBootBatch(state);
     }
     Prompt(state);
     return 0;
@@ -184,6 +242,7 @@ void RestoreTerminal(const ShellState& state) {
 
 int Main(int argc, char** argv) {
   bool boot = argc < 2;
+  bool firstRun = false;
   std::string line;
   if (!boot) {
     const std::string first = argv[1];
@@ -214,6 +273,20 @@ int Main(int argc, char** argv) {
                    root.empty() ? "not mapped" : root.c_str());
       return 2;
     }
+    // No root batch file on the boot drive: Quorra is not installed there yet.
+    if (platform::Dos probe(drives, host); access(probe.HostPath(ROOT_BATCH).c_str(), F_OK) != 0) {
+      const std::string distribution = DistributionFolder(state, host);
+      if (drives.Folder('A')) {
+        firstRun = true;
+      } else if (IsFolder(distribution)) {
+        drives.Map('A', distribution);
+        host.Set("QUORRA_DRIVE_A", *drives.Folder('A'));
+        firstRun = true;
+      } else {
+        std::fprintf(stderr, "quorra: Quorra is not installed on %c: and there is no distribution folder %s "
+                             "(set %s) to install it from\n", drive, distribution.c_str(), DISTRIBUTION_VARIABLE);
+      }
+    }
   }
   state.dos = std::make_unique<platform::Dos>(std::move(drives), host);
   if (!state.dos->Located()) {
@@ -230,7 +303,7 @@ int Main(int argc, char** argv) {
   MakeDirectoryFile(state);
   InstallSignals();
 
-  const int status = Run(state, boot, line);
+  const int status = Run(state, boot, firstRun, line);
 
   // DOS keeps the current directory when the interpreter ends too: a parent that asked for
   // it learns it.

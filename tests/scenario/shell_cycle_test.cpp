@@ -146,7 +146,7 @@ TEST(ShellHandback, TheMenuProgramLeavesItsHomeFolderCurrent) {
 // Waits for the prompt that follows what was typed last.
 class PromptSession {
  public:
-  explicit PromptSession(const ShellDrives& drives) : shell(drives) {}
+  explicit PromptSession(const ShellDrives& drives) : shell(Installed(drives)) {}
   testing::AssertionResult Type(const std::string& keys, const std::string& awaited = "C:\\>") {
     const std::size_t from = shell.Output().size();
     shell.Send(keys);
@@ -154,6 +154,13 @@ class PromptSession {
     return testing::AssertionFailure() << "no \"" << awaited << "\" after typing; the output:\n" << shell.Output();
   }
   PtyShell shell;
+
+ private:
+  // A drive with the root batch file counts as installed: booting goes straight to the prompt.
+  static const ShellDrives& Installed(const ShellDrives& drives) {
+    drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+    return drives;
+  }
 };
 
 TEST(ShellTerminal, AChildThatLeavesRawModeDoesNotKeepTheTerminal) {
