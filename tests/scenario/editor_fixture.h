@@ -78,47 +78,10 @@ inline int PlaceCol(int n) { return 3 + 16 * ((n - 1) / 12); }
 
 // One run of the menu program on a drive of its own, whose root is the working directory:
 // what MenuScenario gives a single test, for each case of a table.
-class EditorRun {
+class EditorRun : public MenuRun {
  public:
-  EditorRun() : previousFolder_(std::filesystem::current_path()) { GoTo(""); }
-  explicit EditorRun(const std::string& menu) : EditorRun() { drive.Write("MENU.DAT", menu); }
-  ~EditorRun() {
-    hp_.reset();
-    std::filesystem::current_path(previousFolder_);
-  }
-  EditorRun(const EditorRun&) = delete;
-  EditorRun& operator=(const EditorRun&) = delete;
-
-  void GoTo(const std::string& folder) {
-    std::filesystem::create_directories(std::filesystem::path(drive.Path()) / folder);
-    std::filesystem::current_path(std::filesystem::path(drive.Path()) / folder);
-  }
-
-  platform::HeadlessPlatform& P() {
-    if (!hp_) {
-      platform::DriveMap drives;
-      drives.Map('C', drive.Path());
-      hp_ = std::make_unique<platform::HeadlessPlatform>(std::move(drives));
-      hp_->clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
-    }
-    return *hp_;
-  }
-
-  int Run() {
-    try {
-      return RunMenuProgram(P().Get());
-    } catch (const platform::HeadlessStop&) {
-      return STOPPED_BY_SCRIPT;
-    }
-  }
-
-  std::string Row(int row, int from = 1, int to = platform::SCREEN_COLS) { return P().RowText(row, from, to); }
-
-  platform::TempFolder drive;
-
- private:
-  std::filesystem::path previousFolder_;
-  std::unique_ptr<platform::HeadlessPlatform> hp_;
+  EditorRun() = default;
+  explicit EditorRun(const std::string& menu) { drive.Write("MENU.DAT", menu); }
 };
 
 // Down n - 1 times from entry 1.

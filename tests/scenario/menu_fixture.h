@@ -15,13 +15,17 @@ namespace menu {
 
 inline constexpr int STOPPED_BY_SCRIPT = -1000;
 
-class MenuScenario : public ::testing::Test {
- protected:
-  MenuScenario() : previousFolder_(std::filesystem::current_path()) { GoTo(""); }
-  ~MenuScenario() override {
+// One run of the menu program: the drive, the working directory, the platform made on first
+// use, and the run until the program ends or its key script is used up.
+class MenuRun {
+ public:
+  MenuRun() : previousFolder_(std::filesystem::current_path()) { GoTo(""); }
+  ~MenuRun() {
     hp_.reset();
     std::filesystem::current_path(previousFolder_);
   }
+  MenuRun(const MenuRun&) = delete;
+  MenuRun& operator=(const MenuRun&) = delete;
 
   // Makes a folder of drive C: (relative to its root) the working directory.
   void GoTo(const std::string& folder) {
@@ -56,6 +60,11 @@ class MenuScenario : public ::testing::Test {
  private:
   std::filesystem::path previousFolder_;
   std::unique_ptr<platform::HeadlessPlatform> hp_;
+};
+
+class MenuScenario : public ::testing::Test, public MenuRun {
+ protected:
+  using MenuRun::Run;  // not the test's own Run
 };
 
 }  // namespace menu
