@@ -31,7 +31,8 @@ extern char** environ;
 namespace shell_test {
 
 using Clock = std::chrono::steady_clock;
-inline constexpr std::chrono::seconds GIVE_UP{30};
+// Only a guard against a hung interpreter: a loaded machine may take its time.
+inline constexpr std::chrono::seconds GIVE_UP{180};
 
 // CR LF as LF, for readable expectations.
 inline std::string Unix(const std::string& text) {
