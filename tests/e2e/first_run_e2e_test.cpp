@@ -52,8 +52,7 @@ TEST(FirstRun, InstallsWithEnterEnterYShowsTheMenuAndRunsAStarterEntry) {
   ASSERT_TRUE(session->SendKeys({"Enter"}));
 
   // What the installer wrote is what boots: AUTOEXEC.BAT calls X, X.BAT starts the menu.
-  ASSERT_TRUE(session->WaitFor("the menu with the starter entries", [](const Screen& s) { return MenuWith(s, "HELLO", 5); },
-                               std::chrono::milliseconds(20000)));
+  ASSERT_TRUE(session->WaitFor("the menu with the starter entries", [](const Screen& s) { return MenuWith(s, "HELLO", 5); }));
   ASSERT_TRUE(session->WaitForQuiet(std::chrono::milliseconds(300), {CLOCK_ROW}));
   EXPECT_EQ(drive.Read("C:\\X.BAT"),
             std::optional<std::string>("@ECHO OFF\r\nC:\r\nCD C:\\\r\nQUORRAX.EXE\r\nCALL AUTOEXE\r\n"));

@@ -297,6 +297,11 @@ TmuxSession::~TmuxSession() {
   for (pid_t pid : started) {
     if (ProcessRuns(pid)) kill(pid, SIGKILL);
   }
+  // A killed process takes a moment to go, longer on a loaded machine.
+  const auto killed = Clock::now() + std::chrono::seconds(5);
+  for (pid_t pid : started) {
+    while (ProcessRuns(pid) && Clock::now() < killed) std::this_thread::sleep_for(POLL_INTERVAL);
+  }
   std::error_code ec;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
 }

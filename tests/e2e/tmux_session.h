@@ -51,7 +51,7 @@ struct PaneState {
   bool alternateScreen = false;  // the program switched to the terminal's alternate screen
 };
 
-inline constexpr std::chrono::milliseconds DEFAULT_WAIT{10000};
+inline constexpr std::chrono::milliseconds DEFAULT_WAIT{30000};
 
 class TmuxSession {
  public:
