@@ -8,6 +8,7 @@
 
 #include "installer/installer_screen.h"
 #include "platform/headless/headless.h"
+#include "tests/unit/expected_picture.h"
 #include "tests/scenario/installer_fixture.h"
 
 namespace installer {
@@ -17,33 +18,14 @@ using platform::Attribute;
 using platform::ScreenImage;
 using platform::ScreenState;
 
-// No cell of the picture carries this attribute (it never blinks): it marks the cells the
-// layout below leaves undescribed, so that the layout is known to cover the whole screen.
-constexpr std::uint8_t UNDESCRIBED = 0xFF;
+using testing_support::UNDESCRIBED;
 
 constexpr int BLANK = 32, LIGHT = 176, MEDIUM = 177, DARK = 178, VERTICAL = 179, DOUBLE_DOWN_RIGHT_END = 184,
               DOUBLE_UP_RIGHT_END = 190, DOWN_LEFT = 191, UP_RIGHT = 192, HORIZONTAL = 196, DOUBLE_HORIZONTAL = 205,
               DOUBLE_UP_LEFT_END = 212, DOUBLE_DOWN_LEFT_END = 213, UP_LEFT = 217, DOWN_RIGHT = 218, FULL = 219,
               LEFT_HALF = 221, RIGHT_HALF = 222;
 
-class Picture {
- public:
-  Picture() {
-    for (int r = 1; r <= platform::SCREEN_ROWS; ++r)
-      for (int c = 1; c <= platform::SCREEN_COLS; ++c) Put(r, c, 0, UNDESCRIBED);
-  }
-  void Put(int row, int col, int ch, std::uint8_t attr) {
-    cells[ScreenState::Offset(row, col)] = static_cast<std::uint8_t>(ch);
-    cells[ScreenState::Offset(row, col) + 1] = attr;
-  }
-  void Fill(int row, int from, int to, int ch, int fore, int back) {
-    for (int c = from; c <= to; ++c) Put(row, c, ch, Attribute(fore, back));
-  }
-  void Text(int row, int col, std::string_view text, int fore, int back) {
-    for (const char ch : text) Put(row, col++, static_cast<unsigned char>(ch), Attribute(fore, back));
-  }
-  ScreenImage cells{};
-};
+using testing_support::Picture;
 
 // The whole rows: title bar, frame lines, desktop rows and the band under the panel.
 void WholeRows(Picture& p) {

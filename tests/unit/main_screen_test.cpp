@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "menu/screens/main_screen.h"
+#include "tests/unit/expected_picture.h"
 #include "tests/scenario/menu_fixture.h"
 
 namespace menu {
@@ -15,9 +16,7 @@ using platform::Attribute;
 using platform::ScreenImage;
 using platform::ScreenState;
 
-// An attribute no cell of the picture has (the picture never blinks): marks cells that the
-// layout below has not described, so that the layout itself is known to be complete.
-constexpr std::uint8_t UNDESCRIBED = 0xFF;
+using testing_support::UNDESCRIBED;
 // The banner text is the product's own wording: its cells are checked apart.
 constexpr int BANNER_FIRST_ROW = 18, BANNER_LAST_ROW = 20, BANNER_FIRST_COL = 8, BANNER_LAST_COL = 18;
 
@@ -25,28 +24,7 @@ bool InBanner(int row, int col) {
   return row >= BANNER_FIRST_ROW && row <= BANNER_LAST_ROW && col >= BANNER_FIRST_COL && col <= BANNER_LAST_COL;
 }
 
-// The picture assembled from the layout tables, one call per table line.
-class Picture {
- public:
-  Picture() {
-    for (int r = 1; r <= platform::SCREEN_ROWS; ++r)
-      for (int c = 1; c <= platform::SCREEN_COLS; ++c) Put(r, c, 0, UNDESCRIBED);
-  }
-  void Put(int row, int col, int ch, std::uint8_t attr) {
-    cells[ScreenState::Offset(row, col)] = static_cast<std::uint8_t>(ch);
-    cells[ScreenState::Offset(row, col) + 1] = attr;
-  }
-  void Fill(int row, int from, int to, int ch, int fore, int back) {
-    for (int c = from; c <= to; ++c) Put(row, c, ch, Attribute(fore, back));
-  }
-  void Chars(int row, int col, std::initializer_list<int> chars, int fore, int back) {
-    for (const int ch : chars) Put(row, col++, ch, Attribute(fore, back));
-  }
-  void Text(int row, int col, std::string_view text, int fore, int back) {
-    for (const char ch : text) Put(row, col++, static_cast<unsigned char>(ch), Attribute(fore, back));
-  }
-  ScreenImage cells{};
-};
+using testing_support::Picture;
 
 constexpr int BLANK = 32, LIGHT = 176, MEDIUM = 177, DARK = 178, FULL = 219, LOWER = 220, LEFT_HALF = 221,
               RIGHT_HALF = 222, UPPER = 223, LINE = 196, DOUBLE_LINE = 205, CORNER_DR = 201, CORNER_UL = 188,
