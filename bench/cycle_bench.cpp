@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/pty_output.h"
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -159,18 +161,7 @@ class Pty {
   SteadyClock::time_point started;
 
  private:
-  bool ReadSome(milliseconds wait) {
-    pollfd p{master_, POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(wait.count()));
-    if (ready <= 0) return ready == 0 || errno == EINTR;
-    char buffer[65536];
-    const ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) {
-      output_.append(buffer, static_cast<std::size_t>(n));
-      return true;
-    }
-    return n < 0 && errno == EINTR;
-  }
+  bool ReadSome(milliseconds wait) { return ::ReadSome(master_, output_, wait); }
 
   pid_t pid_ = -1;
   int master_ = -1;

@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/pty_output.h"
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -74,20 +76,6 @@ struct Run {
   SteadyClock::duration firstFrame{};
   std::size_t frameBytes = 0;
 };
-
-// Reads what is there within `wait`; false at the end of the output.
-bool ReadSome(int fd, std::string& out, std::chrono::milliseconds wait) {
-  pollfd p{fd, POLLIN, 0};
-  const int ready = poll(&p, 1, static_cast<int>(wait.count()));
-  if (ready <= 0) return ready == 0 || errno == EINTR;
-  char buffer[65536];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n > 0) {
-    out.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-  return n < 0 && errno == EINTR;
-}
 
 Run StartAndEnd(const BenchDrive& drive) {
   Run run;
