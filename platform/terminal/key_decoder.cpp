@@ -369,21 +369,8 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
   const std::size_t parametersEnd = i;
   // Intermediate bytes; rxvt's "$" ends a key sequence as a final byte would.
   while (i < buffer_.size() && buffer_[i] >= 0x20 && buffer_[i] <= 0x2F && buffer_[i] != '$') ++i;
-  if (i >= MAX_SEQUENCE) {
-    Swallow(i, std::nullopt);
-    discarding_ = true;
-    return Step::Done;
-  }
-  if (i >= buffer_.size()) {
-    if (!timedOut) return Step::NeedMore;
-    Swallow(buffer_.size(), std::nullopt);
-    return Step::Done;
-  }
+  if (const auto ended = EndWithoutFinal(i, timedOut, true)) return *ended;
   const char final = buffer_[i];
-  if (!(final >= 0x40 && final <= 0x7E) && final != '$') {
-    Swallow(i, std::nullopt);  // broken off by something else: dropped, the rest decoded afresh
-    return Step::Done;
-  }
   const std::string_view parameters = std::string_view(buffer_).substr(2, parametersEnd - 2);
   if (final == 'M' && parameters.empty() && i == 2) {
     // An X10 mouse report: three more bytes follow.
@@ -404,14 +391,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
   return Step::Done;
 }
 
-KeyDecoder::Step KeyDecoder::DecodeSs3(bool timedOut) {
-  if (buffer_.size() == 2) {
-    if (!timedOut) return Step::NeedMore;
-    Swallow(2, key::Extended(*AltCode('O')));
-    return Step::Done;
-  }
-  std::size_t i = 2;
-  while (i < buffer_.size() && ((buffer_[i] >= '0' && buffer_[i] <= '9') || buffer_[i] == ';')) ++i;
+std::optional<KeyDecoder::Step> KeyDecoder::EndWithoutFinal(std::size_t i, bool timedOut, bool dollarIsFinal) {
   if (i >= MAX_SEQUENCE) {
     Swallow(i, std::nullopt);
     discarding_ = true;
@@ -423,10 +403,23 @@ KeyDecoder::Step KeyDecoder::DecodeSs3(bool timedOut) {
     return Step::Done;
   }
   const char final = buffer_[i];
-  if (!(final >= 0x40 && final <= 0x7E)) {
-    Swallow(i, std::nullopt);
+  if (!(final >= 0x40 && final <= 0x7E) && !(dollarIsFinal && final == '$')) {
+    Swallow(i, std::nullopt);  // broken off by something else: dropped, the rest decoded afresh
     return Step::Done;
   }
+  return std::nullopt;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeSs3(bool timedOut) {
+  if (buffer_.size() == 2) {
+    if (!timedOut) return Step::NeedMore;
+    Swallow(2, key::Extended(*AltCode('O')));
+    return Step::Done;
+  }
+  std::size_t i = 2;
+  while (i < buffer_.size() && ((buffer_[i] >= '0' && buffer_[i] <= '9') || buffer_[i] == ';')) ++i;
+  if (const auto ended = EndWithoutFinal(i, timedOut, false)) return *ended;
+  const char final = buffer_[i];
   std::optional<Key> k = Ss3Key(std::string_view(buffer_).substr(2, i - 2), final);
   if (!k) {
     if (const KeySequence* known = FindKnown(std::string_view(buffer_).substr(0, i + 1))) k = known->key;

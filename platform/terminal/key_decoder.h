@@ -46,6 +46,9 @@ class KeyDecoder {
   Step DecodeEscape(bool timedOut);
   Step DecodeCsi(bool timedOut);
   Step DecodeSs3(bool timedOut);
+  // After the parameters of a CSI or SS3 sequence, at buffer_[i]: a step when the sequence ends
+  // there without a key (too long, cut off, broken), nullopt when buffer_[i] is its final byte.
+  std::optional<Step> EndWithoutFinal(std::size_t i, bool timedOut, bool dollarIsFinal);
   // The terminal's own strings: a key for these exact bytes, or whether some string goes on.
   const KeySequence* FindKnown(std::string_view bytes) const;
   bool KnownContinues(std::string_view bytes) const;
