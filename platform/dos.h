@@ -25,14 +25,23 @@ class Console;
 // in QUORRA_DIR_<letter>=\UM\DOCS; the current drive's is the child's host working directory.
 inline constexpr std::string_view DIRECTORY_FILE_VARIABLE = "QUORRA_CWD_FILE";
 inline constexpr std::string_view DIRECTORY_VARIABLE_PREFIX = "QUORRA_DIR_";
+// The line of that file by which a program that ends in error asks its parent to end every
+// batch file and show the prompt, instead of going on with the batch file that started it.
+inline constexpr std::string_view BATCH_END_LINE = "END BATCH";
+// Writes only that line into the file QUORRA_CWD_FILE names (when it exists): for a program
+// that asks for the end of the batch files until it knows it ends well. Never throws.
+void LeaveBatchEnd(const Environment& env);
 
-// Drive letters mapped to host folders: QUORRA_DRIVE_<letter>=<folder>; with none set,
-// C: is $XDG_DATA_HOME/quorra/C (default ~/.local/share/quorra/C), created when missing.
+// Drive letters mapped to host folders: QUORRA_DRIVE_<letter>=<folder>. C: is always there:
+// unless QUORRA_DRIVE_C names it, it is $XDG_DATA_HOME/quorra/C (default
+// ~/.local/share/quorra/C), created when missing.
 class DriveMap {
  public:
   static DriveMap FromEnvironment(const Environment& env);
   void Map(char letter, std::string hostFolder);  // the folder made absolute, no closing '/'
   std::optional<std::string> Folder(char letter) const;  // letter in either case
+  // Creates a drive's folder and the folders on the way to it; true when it is a folder now.
+  bool CreateFolder(char letter) const;
   // The drive whose folder holds this absolute host path, and the DOS path on it
   // ("\" for the drive's root, else "\UM\DOCS" in the host's spelling).
   struct Location {
@@ -41,6 +50,9 @@ class DriveMap {
   };
   std::optional<Location> Locate(std::string_view hostPath) const;
   const std::map<char, std::string>& Drives() const { return drives_; }
+  // QUORRA_DRIVE_<letter>=<folder> for every drive, so that a child sees the same drives.
+  std::map<std::string, std::string> Variables() const;
+  static std::string VariableName(char letter);
 
  private:
   std::map<char, std::string> drives_;  // upper-case letter -> folder
@@ -89,7 +101,7 @@ class Dos {
 
   // ---- Paths (dos_paths.cpp) ----
   // The host path of a DOS path, each component matched without regard to case; a last
-  // component that does not exist is spelled as given. A missing folder on the way: 76;
+  // component that does not exist is spelled in upper case, as DOS stores names. A missing folder on the way: 76;
   // an unmapped drive: 68; wildcards or bad characters: 64.
   std::string HostPath(std::string_view dosPath, QUORRA_HERE) const;
   char CurrentDrive() const;
@@ -147,8 +159,11 @@ class Dos {
   // each drive goes to its directory; lines that no longer resolve are passed over.
   void TakeDirectories(std::string_view text);
   // Writes DirectoriesText into the file QUORRA_CWD_FILE names, when it names one that exists
-  // (it is never created here). Never throws.
+  // (it is never created here), and BATCH_END_LINE when the batch files are to end. Never throws.
   void LeaveDirectories() const;
+  // Whether the parent ends its batch files when this program ends (default: it goes on).
+  void SetBatchEndOnExit(bool end) { batchEndOnExit_ = end; }
+  bool BatchEndOnExit() const { return batchEndOnExit_; }
 
   struct OpenFile;
 
@@ -156,7 +171,7 @@ class Dos {
   // A DOS path matched against the host folders of its drive (dos_paths.cpp).
   struct Resolved {
     char drive = 0;
-    std::vector<std::string> parts;  // from the root, host spelling; a missing last one as given
+    std::vector<std::string> parts;  // from the root, host spelling; a missing last one in upper case
     std::string hostPath;
     std::string parentHost;  // the host folder that holds the last component
     bool exists = false;
@@ -186,6 +201,7 @@ class Dos {
   std::map<int, std::unique_ptr<OpenFile>> files_;
   std::vector<std::string> findResults_;
   std::size_t findNext_ = 0;
+  bool batchEndOnExit_ = false;
 };
 
 }  // namespace platform

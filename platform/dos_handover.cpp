@@ -18,6 +18,21 @@ std::string DosPathText(const std::vector<std::string>& parts) {
   return text.empty() ? "\\" : text;
 }
 
+// Replaces the contents of the handover file that the environment names, if it exists.
+void WriteHandover(const Environment& env, std::string_view text) {
+  const auto file = env.Get(DIRECTORY_FILE_VARIABLE);
+  if (!file || file->empty()) return;
+  const int fd = open(file->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return;
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  close(fd);
+}
+
 }  // namespace
 
 void Dos::TakeDirectoryVariables() {
@@ -87,19 +102,11 @@ void Dos::TakeDirectories(std::string_view text) {
 }
 
 void Dos::LeaveDirectories() const {
-  const auto file = env_.Get(DIRECTORY_FILE_VARIABLE);
-  if (!file || file->empty()) return;
-  const int fd = open(file->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
-  const std::string text = DirectoriesText();
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = write(fd, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  close(fd);
+  std::string text = DirectoriesText();
+  if (batchEndOnExit_) text += std::string(BATCH_END_LINE) + "\n";
+  WriteHandover(env_, text);
 }
+
+void LeaveBatchEnd(const Environment& env) { WriteHandover(env, std::string(BATCH_END_LINE) + "\n"); }
 
 }  // namespace platform

@@ -15,6 +15,11 @@ namespace {
 constexpr std::string_view DRIVE_VARIABLE_PREFIX = "QUORRA_DRIVE_";
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = UpperAscii(c);
+  return upper;
+}
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsDriveLetter(char c) {
   c = UpperAscii(c);
@@ -133,7 +138,8 @@ DriveMap DriveMap::FromEnvironment(const Environment& env) {
       map.Map(name.back(), value);
     }
   }
-  if (!map.drives_.empty()) return map;
+  // C: is always there: the user's own drive, whatever else is mapped.
+  if (map.drives_.contains('C')) return map;
   // XDG_DATA_HOME counts only when absolute, as the XDG base directory rules say.
   std::string dataHome = env.Get("XDG_DATA_HOME").value_or("");
   if (dataHome.empty() || dataHome.front() != '/') dataHome = JoinHost(HomeFolder(env), ".local/share");
@@ -155,6 +161,21 @@ void DriveMap::Map(char letter, std::string hostFolder) {
     hostFolder = NormalizeAbsolute(hostFolder);
   }
   drives_[UpperAscii(letter)] = hostFolder;
+}
+
+std::string DriveMap::VariableName(char letter) { return std::string(DRIVE_VARIABLE_PREFIX) + UpperAscii(letter); }
+
+std::map<std::string, std::string> DriveMap::Variables() const {
+  std::map<std::string, std::string> variables;
+  for (const auto& [letter, folder] : drives_) variables[VariableName(letter)] = folder;
+  return variables;
+}
+
+bool DriveMap::CreateFolder(char letter) const {
+  const auto folder = Folder(letter);
+  if (!folder) return false;
+  MakeFolders(*folder);
+  return IsFolder(*folder);
 }
 
 std::optional<std::string> DriveMap::Folder(char letter) const {
@@ -262,7 +283,9 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     const bool last = i + 1 == names.size();
     const auto entry = MatchEntry(folder, names[i]);
     if (!entry && !last) return err::PATH_NOT_FOUND;
-    out.parts.push_back(entry.value_or(names[i]));
+    // A name that is not there yet is spelled as DOS stores names, in upper case: what a
+    // program creates under it is X.BAT or MENU.DAT on the host too.
+    out.parts.push_back(entry.value_or(UpperName(names[i])));
     out.parentHost = folder;
     out.hostPath = JoinHost(folder, out.parts.back());
     if (!last) {

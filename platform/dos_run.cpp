@@ -121,6 +121,7 @@ void Dos::RunCommand(std::string_view command, const std::source_location& where
     if (name.starts_with(DIRECTORY_VARIABLE_PREFIX)) childEnv.Unset(name);
   }
   for (const auto& [name, value] : DirectoryVariables()) childEnv.Set(name, value);
+  for (const auto& [name, value] : drives_.Variables()) childEnv.Set(name, value);
   int error = 0;
   {
     TerminalForChild terminal(console_);

@@ -96,11 +96,6 @@ void PopBatch(ShellState& state) {
   if (state.batches.empty()) state.echoOn = state.echoBeforeBatch;
 }
 
-void EndAllBatches(ShellState& state) {
-  if (state.batches.empty()) return;
-  state.batches.clear();
-  state.echoOn = state.echoBeforeBatch;
-}
 
 // Ctrl-C while a batch file runs: DOS asks whether to end it.
 bool TerminateBatchWanted() {
@@ -164,6 +159,12 @@ void RunNamed(ShellState& state, const CommandWord& word, bool call) {
 }
 
 }  // namespace
+
+void EndAllBatches(ShellState& state) {
+  if (state.batches.empty()) return;
+  state.batches.clear();
+  state.echoOn = state.echoBeforeBatch;
+}
 
 void RunCommandLine(ShellState& state, std::string_view line) {
   const BatchLine classified = ClassifyLine(line);

@@ -21,6 +21,7 @@ volatile sig_atomic_t interruptPending = 0;
 
 namespace {
 
+constexpr char BOOT_DRIVE = 'C';
 constexpr const char* DEFAULT_DOS_PATH = "C:\\";
 constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
 constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
@@ -160,10 +161,19 @@ void Prompt(ShellState& state) {
   }
 }
 
-// The drive the interpreter boots from: C:, else the first drive there is.
-char BootDrive(const platform::DriveMap& drives) {
-  if (drives.Folder('C')) return 'C';
-  return drives.Drives().empty() ? 0 : drives.Drives().begin()->first;
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Drives mapped to folders that are not there: a line for each on standard error, naming the
+// variable, so that a mistyped folder is seen before a program fails on the drive.
+void ReportMissingDrives(const platform::DriveMap& drives) {
+  for (const auto& [letter, folder] : drives.Drives()) {
+    if (letter == BOOT_DRIVE || IsFolder(folder)) continue;
+    std::fprintf(stderr, "quorra: drive %c: is mapped to %s by %s, and that folder does not exist\n", letter,
+                 folder.c_str(), platform::DriveMap::VariableName(letter).c_str());
+  }
 }
 
 // The distribution folder: QUORRA_DIST, else the folder "dist" beside this program.
@@ -171,11 +181,6 @@ std::string DistributionFolder(const ShellState& state, const platform::Environm
   if (auto folder = host.Get(DISTRIBUTION_VARIABLE); folder && !folder->empty()) return *folder;
   const std::size_t slash = state.selfPath.rfind('/');
   return slash == std::string::npos ? std::string("dist") : state.selfPath.substr(0, slash) + "/dist";
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The whole contents of a host file, or nullopt when it cannot be read.
@@ -266,13 +271,14 @@ int Main(int argc, char** argv) {
     for (const auto& [name, value] : variables) {
       if (name.starts_with(platform::DIRECTORY_VARIABLE_PREFIX)) host.Unset(name);
     }
-    const char drive = BootDrive(drives);
-    const std::string root = drive != 0 ? drives.Folder(drive).value_or("") : "";
-    if (root.empty() || chdir(root.c_str()) != 0) {
-      std::fprintf(stderr, "quorra: cannot boot: drive %c: (%s) is not there\n", drive != 0 ? drive : 'C',
-                   root.empty() ? "not mapped" : root.c_str());
+    // The boot drive's folder is made when it is not there yet, mapped or not.
+    if (!drives.CreateFolder(BOOT_DRIVE) || chdir(drives.Folder(BOOT_DRIVE)->c_str()) != 0) {
+      std::fprintf(stderr, "quorra: cannot boot: the folder %s of drive %c: (%s) cannot be made or entered: %s\n",
+                   drives.Folder(BOOT_DRIVE)->c_str(), BOOT_DRIVE,
+                   platform::DriveMap::VariableName(BOOT_DRIVE).c_str(), std::strerror(errno));
       return 2;
     }
+    ReportMissingDrives(drives);
     // No root batch file on the boot drive: Quorra is not installed there yet.
     if (platform::Dos probe(drives, host); access(probe.HostPath(ROOT_BATCH).c_str(), F_OK) != 0) {
       const std::string distribution = DistributionFolder(state, host);
@@ -280,11 +286,10 @@ int Main(int argc, char** argv) {
         firstRun = true;
       } else if (IsFolder(distribution)) {
         drives.Map('A', distribution);
-        host.Set("QUORRA_DRIVE_A", *drives.Folder('A'));
         firstRun = true;
       } else {
         std::fprintf(stderr, "quorra: Quorra is not installed on %c: and there is no distribution folder %s "
-                             "(set %s) to install it from\n", drive, distribution.c_str(), DISTRIBUTION_VARIABLE);
+                             "(set %s) to install it from\n", BOOT_DRIVE, distribution.c_str(), DISTRIBUTION_VARIABLE);
       }
     }
   }

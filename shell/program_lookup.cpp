@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 
@@ -109,6 +110,14 @@ void TakeHandedBack(ShellState& state) {
   }
   close(fd);
   if (!text.empty()) state.dos->TakeDirectories(text);
+  // A program that ended in error asks for the prompt: going on with the batch file that
+  // started it would run what its failure left behind (the menu's last AUTOEXE.BAT, again).
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (rest.substr(0, end) == platform::BATCH_END_LINE) EndAllBatches(state);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
 }
 
 void EmptyHandoverFile(const ShellState& state) {
@@ -181,6 +190,7 @@ std::vector<std::string> ChildEnvironment(const ShellState& state) {
   env.Unset("PATH");
   if (state.hostSearchPath) env.Set("PATH", *state.hostSearchPath);
   for (const auto& [name, value] : state.dos->DirectoryVariables()) env.Set(name, value);
+  for (const auto& [name, value] : state.dos->Drives().Variables()) env.Set(name, value);
   if (!state.directoryFile.empty()) env.Set(std::string(platform::DIRECTORY_FILE_VARIABLE), state.directoryFile);
   return env.ToStrings();
 }

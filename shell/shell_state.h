@@ -89,6 +89,8 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
                 std::string_view arguments, bool call);
 // Runs batch lines until the stack is back at `depth` entries (or EXIT).
 void RunBatches(ShellState& state, std::size_t depth);
+// Ends every running batch file; the prompt comes next.
+void EndAllBatches(ShellState& state);
 // CALL: a batch file stacked (see StartBatch), anything else run as a command.
 void CallCommand(ShellState& state, std::string_view tail);
 // GOTO: the running batch file goes on after the label; no such label ends batch processing.

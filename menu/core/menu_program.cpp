@@ -10,12 +10,18 @@ namespace menu {
 
 int RunMenuProgram(platform::Platform& p) {
   MenuState state;
+  // Until a new AUTOEXE.BAT is written, the batch file that started the program must not go
+  // on: it would run the AUTOEXE.BAT of an earlier run (its commands again, then X, then the
+  // same failure, for ever). Every end but the normal ones leaves the user at the prompt.
+  p.dos.SetBatchEndOnExit(true);
   for (;;) {
     try {
       RunStartupSequence(state, p);
     } catch (const platform::Restart&) {
       continue;
     } catch (const platform::ProgramEnd& end) {
+      // The launch, the exit and the event end with status 0, AUTOEXE.BAT written.
+      p.dos.SetBatchEndOnExit(end.status != 0);
       p.console.Flush();
       return end.status;
     } catch (const platform::DosError& error) {

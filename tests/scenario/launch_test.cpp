@@ -113,7 +113,7 @@ TEST_F(Launch, EscWritesTheExitVariantBesideTheMenuFile) {
   drive.Write("MENU.DAT", "A,B\r\n");
   P().device.Type("\x1b");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(drive.Read("autoexe.bat"), "@ECHO OFF\r\ncls\r\necho Type X to return to Main Menu\r\n");
+  EXPECT_EQ(drive.Read("AUTOEXE.BAT"), "@ECHO OFF\r\ncls\r\necho Type X to return to Main Menu\r\n");
   EXPECT_EQ(P().soundLog.back(), "tone 550 1");
   EXPECT_EQ(P().device.Shown().border, 0);
 }
@@ -124,8 +124,8 @@ TEST_F(Launch, EscWithoutAMenuFileHereGoesHomeAndWritesItThere) {
   GoTo("WORK");
   P().device.Type("\x1b");
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(drive.Read("UM/autoexe.bat"), "@ECHO OFF\r\ncls\r\necho Type X to return to Main Menu\r\n");
-  EXPECT_FALSE(drive.Exists("WORK/autoexe.bat"));
+  EXPECT_EQ(drive.Read("UM/AUTOEXE.BAT"), "@ECHO OFF\r\ncls\r\necho Type X to return to Main Menu\r\n");
+  EXPECT_FALSE(drive.Exists("WORK/AUTOEXE.BAT"));
   EXPECT_EQ(P().dos.CurrentDirectory(), "C:\\UM");
 }
 

@@ -140,7 +140,7 @@ TEST(ShellHandback, TheMenuProgramLeavesItsHomeFolderCurrent) {
   const std::string& output = shell.Output();
   EXPECT_NE(output.find("C:\\UM\r"), std::string::npos) << output;
   EXPECT_NE(output.find("Type X to return to Main Menu"), std::string::npos) << output;
-  EXPECT_TRUE(drives.Exists("C/UM/autoexe.bat"));
+  EXPECT_TRUE(drives.Exists("C/UM/AUTOEXE.BAT"));
 }
 
 // Waits for the prompt that follows what was typed last.

@@ -139,10 +139,10 @@ TEST_F(ShellFiles, DeleteRenameAndDirectories) {
   drives.Write("C/W/b.txt", "b");
   drives.Write("C/W/a.doc", "c");
   EXPECT_EQ(drives.Line("REN W\\*.TXT *.BAK").output, "");
-  EXPECT_EQ(drives.Names("C/W"), (std::vector<std::string>{"a.BAK", "a.doc", "b.BAK"}));
-  // Each file on its own: a.BAK finds a.doc in the way, b.BAK goes.
+  EXPECT_EQ(drives.Names("C/W"), (std::vector<std::string>{"A.BAK", "B.BAK", "a.doc"}));
+  // Each file on its own: A.BAK finds a.doc in the way, B.BAK goes.
   EXPECT_EQ(drives.Line("REN W\\*.BAK *.DOC").output, "Duplicate file name or file not found\n");
-  EXPECT_EQ(drives.Names("C/W"), (std::vector<std::string>{"a.BAK", "a.doc", "b.DOC"}));
+  EXPECT_EQ(drives.Names("C/W"), (std::vector<std::string>{"A.BAK", "B.DOC", "a.doc"}));
   // Every file of a folder: only after a yes.
   EXPECT_EQ(drives.Line("DEL W", "C", "n\n").output, "All files in directory will be deleted!\nAre you sure (Y/N)?\n");
   EXPECT_EQ(drives.Names("C/W").size(), 3u);

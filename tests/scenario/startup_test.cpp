@@ -131,7 +131,7 @@ TEST_F(Startup, TheWholeSequenceRunsToTheMainLoop) {
   EXPECT_FALSE(shown.cursorVisible);
   EXPECT_EQ(shown.border, START_BORDER_COLOR);
   EXPECT_EQ(P().RowText(24, 24, 38), " ALARM: 07:30a]");
-  EXPECT_TRUE(drive.Exists("UM/menu.dat")) << "an empty menu file is made in the home directory";
+  EXPECT_TRUE(drive.Exists("UM/MENU.DAT")) << "an empty menu file is made in the home directory";
 }
 
 TEST_F(Startup, FunctionKeyTwoOpensTheAlarmSettingsFromTheMainScreen) {

@@ -48,8 +48,8 @@ class DosDirsTest : public ::testing::Test {
 TEST_F(DosDirsTest, MakeDirectory) {
   dos.MakeDirectory("New Folder");
   dos.MakeDirectory("empty\\Deeper\\");
-  EXPECT_TRUE(std::filesystem::is_directory(c + "/New Folder"));
-  EXPECT_TRUE(std::filesystem::is_directory(c + "/Empty/Deeper"));
+  EXPECT_TRUE(std::filesystem::is_directory(c + "/NEW FOLDER"));
+  EXPECT_TRUE(std::filesystem::is_directory(c + "/Empty/DEEPER"));
 
   struct MakeCase {
     const char* path;
@@ -103,16 +103,16 @@ TEST_F(DosDirsTest, RemoveDirectory) {
 TEST_F(DosDirsTest, RenameMovesAndRespellsNames) {
   dos.Rename("old.txt", "Renamed.TXT");
   EXPECT_FALSE(Exists("Old.Txt"));
-  EXPECT_EQ(temp.Read("C/Renamed.TXT"), "old");
+  EXPECT_EQ(temp.Read("C/RENAMED.TXT"), "old");
 
   dos.Rename("RENAMED.TXT", "FULL\\MOVED.TXT");
   EXPECT_EQ(temp.Read("C/Full/MOVED.TXT"), "old");
 
   // A folder may be renamed; so may a read-only file.
   dos.Rename("EMPTY", "Blank");
-  EXPECT_TRUE(std::filesystem::is_directory(c + "/Blank"));
+  EXPECT_TRUE(std::filesystem::is_directory(c + "/BLANK"));
   dos.Rename("LOCKED.TXT", "Still Locked.txt");
-  EXPECT_EQ(temp.Read("C/Still Locked.txt"), "locked");
+  EXPECT_EQ(temp.Read("C/STILL LOCKED.TXT"), "locked");
 
   // The same entry under a new spelling: only the case changes.
   dos.Rename("OTHER.TXT", "OTHER.TXT");

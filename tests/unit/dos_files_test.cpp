@@ -64,10 +64,10 @@ TEST_F(DosFilesTest, OutputWritesTextAsIsAndLinesEndInCrLf) {
   dos.EndLine(255);
   dos.Close(1);
   dos.Close(255);
-  // A new file is named as spelled; an existing one keeps its name and is emptied first.
-  EXPECT_EQ(temp.Read("C/new.TXT"), "ONE\r\nTWO \x1A\xE1");
+  // A new file gets its DOS name in upper case; an existing one keeps its name and is emptied.
+  EXPECT_EQ(temp.Read("C/NEW.TXT"), "ONE\r\nTWO \x1A\xE1");
   EXPECT_EQ(temp.Read("C/Old.Txt"), "\r\n");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Old.Txt", "SUB", "new.TXT"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW.TXT", "Old.Txt", "SUB"}));
   EXPECT_FALSE(dos.IsOpen(1));
 }
 
@@ -210,7 +210,7 @@ TEST_F(DosFilesTest, AppendWritesAfterTheDataOverACtrlZInTheLast256Bytes) {
   dos.Open(1, "SUB\\New.Log", OpenMode::Append);
   dos.Write(1, "FIRST");
   dos.Close(1);
-  EXPECT_EQ(temp.Read("C/SUB/New.Log"), "FIRST");
+  EXPECT_EQ(temp.Read("C/SUB/NEW.LOG"), "FIRST");
 }
 
 TEST_F(DosFilesTest, ReplacePutsTheNewFileInPlaceOnlyAtClose) {
@@ -237,10 +237,10 @@ TEST_F(DosFilesTest, ReplacePutsTheNewFileInPlaceOnlyAtClose) {
   dos.Write(3, "VIA LINK");
   dos.Close(2);
   dos.Close(3);
-  EXPECT_EQ(temp.Read("C/Fresh.Dat"), "FRESH");
+  EXPECT_EQ(temp.Read("C/FRESH.DAT"), "FRESH");
   EXPECT_EQ(temp.Read("C/SUB/target.dat"), "VIA LINK");
   EXPECT_TRUE(std::filesystem::is_symlink(c + "/LINK.DAT"));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"Fresh.Dat", "LINK.DAT", "MENU.DAT", "SUB"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"FRESH.DAT", "LINK.DAT", "MENU.DAT", "SUB"}));
 }
 
 // The file size limit makes writes fail as on a full disk.

@@ -105,6 +105,29 @@ TEST_F(DriveMapTest, WithNoDriveSetCIsCreatedUnderTheDataHome) {
   EXPECT_TRUE(std::filesystem::is_directory(temp.Path() + "/home/.local/share/quorra/C"));
 }
 
+// Another mapped drive (the distribution folder as A:, a data drive D:) does not take C: away.
+TEST_F(DriveMapTest, CIsTheDefaultFolderWheneverItIsNotMappedItself) {
+  std::filesystem::create_directories(temp.Path() + "/dist");
+  const DriveMap map = DriveMap::FromEnvironment(Environment({{"XDG_DATA_HOME", temp.Path() + "/xdg"},
+                                                              {"QUORRA_DRIVE_A", temp.Path() + "/dist"},
+                                                              {"QUORRA_DRIVE_C", ""}}));
+  EXPECT_EQ(map.Folder('A'), temp.Path() + "/dist");
+  EXPECT_EQ(map.Folder('C'), temp.Path() + "/xdg/quorra/C");
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() + "/xdg/quorra/C"));
+  // What a child is given: every drive, the default one too.
+  EXPECT_EQ(map.Variables(), (std::map<std::string, std::string>{{"QUORRA_DRIVE_A", temp.Path() + "/dist"},
+                                                                 {"QUORRA_DRIVE_C", temp.Path() + "/xdg/quorra/C"}}));
+  EXPECT_EQ(DriveMap::FromEnvironment(Environment(map.Variables())).Drives(), map.Drives());
+}
+
+TEST_F(DriveMapTest, AMappedFolderThatIsNotThereIsMadeOnlyWhenAsked) {
+  const DriveMap map = DriveMap::FromEnvironment(Environment({{"QUORRA_DRIVE_C", temp.Path() + "/dos/c"}}));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() + "/dos"));
+  EXPECT_TRUE(map.CreateFolder('C'));
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() + "/dos/c"));
+  EXPECT_FALSE(map.CreateFolder('D'));  // not mapped
+}
+
 TEST_F(DriveMapTest, LocateFindsTheDeepestDriveHoldingAHostPath) {
   const std::string c = temp.Path() + "/c";
   const auto backslashed = [](std::string path) {
@@ -190,7 +213,7 @@ TEST_F(DosPathsTest, ResolvesDosPathsWithoutRegardToCase) {
       {"\\UM\\DOCS\\readme.txt", "C/Um/Docs/Readme.TXT", 0},
       {"C:DOCS\\README.TXT", "C/Um/Docs/Readme.TXT", 0},
       {"c:/um/docs/readme.txt", "C/Um/Docs/Readme.TXT", 0},
-      {"c:\\um\\docs\\New File.Txt", "C/Um/Docs/New File.Txt", 0},
+      {"c:\\um\\docs\\New File.Txt", "C/Um/Docs/NEW FILE.TXT", 0},  // not there yet: upper case
       {"..\\NOTES.TXT", "C/notes.txt", 0},
       {"..\\..\\..\\NOTES.TXT", "C/notes.txt", 0},
       {"\\..\\NOTES.TXT", "C/notes.txt", 0},

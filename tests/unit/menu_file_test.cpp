@@ -158,21 +158,21 @@ TEST_F(MenuFileTest, TheNameIsMatchedWithoutRegardToCase) {
 TEST_F(MenuFileTest, NoMenuFileAnywhereMakesAnEmptyOneInTheHomeDirectory) {
   Load();
   EXPECT_EQ(state.entryCount, 0);
-  EXPECT_EQ(Names("UM"), (std::vector<std::string>{"menu.dat"}));
-  EXPECT_EQ(drive.Read("UM/menu.dat"), "");
+  EXPECT_EQ(Names("UM"), (std::vector<std::string>{"MENU.DAT"}));
+  EXPECT_EQ(drive.Read("UM/MENU.DAT"), "");
   EXPECT_EQ(Names("WORK"), std::vector<std::string>{});
 
   state = MenuState{};  // no configuration: the home directory is the current one
   Load();
   EXPECT_EQ(state.entryCount, 0);
-  EXPECT_EQ(Names("WORK"), (std::vector<std::string>{"menu.dat"}));
+  EXPECT_EQ(Names("WORK"), (std::vector<std::string>{"MENU.DAT"}));
 }
 
 TEST_F(MenuFileTest, WritingWithNoMenuFileAnywhereMakesTheHomeDirectorysOne) {
   SetEntries({{"FIRST       ", "GO"}});
   Write();
-  EXPECT_EQ(Names("UM"), (std::vector<std::string>{"menu.dat"}));
-  EXPECT_EQ(drive.Read("UM/menu.dat"), "FIRST       ,GO\r\n");
+  EXPECT_EQ(Names("UM"), (std::vector<std::string>{"MENU.DAT"}));
+  EXPECT_EQ(drive.Read("UM/MENU.DAT"), "FIRST       ,GO\r\n");
   EXPECT_EQ(Names("WORK"), std::vector<std::string>{});
 }
 
