@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/program_options.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
@@ -25,7 +26,17 @@ constexpr char BOOT_DRIVE = 'C';
 constexpr const char* DEFAULT_DOS_PATH = "C:\\";
 constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
 constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
-constexpr const char* USAGE = "Usage: quorra [/C command line]";
+constexpr std::string_view USAGE =
+    "Usage: quorra [/C line | /K line]\n"
+    "Quorra's DOS-compatible command interpreter. Alone, it boots drive C: (it runs\n"
+    "C:\\AUTOEXEC.BAT, or the installer on a drive without Quorra, then offers the prompt).\n"
+    "\n"
+    "  /C line    run the command line, then end with its ERRORLEVEL\n"
+    "  /K line    run the command line, then stay at the prompt\n"
+    "  /?, --help show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Type HELP at the prompt for the built-in commands; see quorra(1).\n";
 // The first run: a boot drive without the root batch file gets the installer, started from the
 // distribution folder as from a floppy in drive A:.
 constexpr const char* ROOT_BATCH = "\\X.BAT";
@@ -219,13 +230,46 @@ bool RunFirstInstallation(ShellState& state) {
   return ReadWhole(state.dos->HostPath(BOOT_BATCH)) != before;
 }
 
-int Run(ShellState& state, bool boot, bool firstRun, const std::string& line) {
-  try {
-    if (!boot) {
-      RunCommandLine(state, line);
-      return state.errorLevel;
+// How the interpreter was started: booting, or a line to run (then the end or the prompt).
+enum class Mode { Boot, Command, CommandThenPrompt };
+struct Invocation {
+  Mode mode = Mode::Boot;
+  std::string line;
+};
+
+// The command line. nullopt when the program ends at once, with `status`.
+std::optional<Invocation> ParseArguments(int argc, char** argv, int& status) {
+  Invocation invocation;
+  if (argc < 2) return invocation;
+  const std::string first = argv[1];
+  if (first == "/?" || first == "--help" || first == "--version") {
+    if (first == "--version") {
+      platform::PrintVersion("quorra");
+    } else {
+      std::fwrite(USAGE.data(), 1, USAGE.size(), stdout);
     }
-    if (firstRun && !RunFirstInstallation(state)) {
+    status = 0;
+    return std::nullopt;
+  }
+  const char option = first.size() >= 2 && first[0] == '/' ? static_cast<char>(first[1] & ~0x20) : 0;
+  if (option != 'C' && option != 'K') {
+    std::fprintf(stderr, "quorra: unknown argument '%s'\n", first.c_str());
+    std::fwrite(USAGE.data(), 1, USAGE.size(), stderr);
+    status = 2;
+    return std::nullopt;
+  }
+  invocation.mode = option == 'C' ? Mode::Command : Mode::CommandThenPrompt;
+  invocation.line = first.substr(2);
+  for (int i = 2; i < argc; ++i) invocation.line += (invocation.line.empty() ? "" : " ") + std::string(argv[i]);
+  return invocation;
+}
+
+int Run(ShellState& state, const Invocation& invocation, bool firstRun) {
+  try {
+    if (invocation.mode != Mode::Boot) {
+      RunCommandLine(state, invocation.line);
+      if (invocation.mode == Mode::Command) return state.errorLevel;
+    } else if (firstRun && !RunFirstInstallation(state)) {
       RestoreTerminal(state);
       Print("\r\n" + std::string(INSTALLED_HINT) + "\r\n");
     } else {
@@ -246,18 +290,11 @@ void RestoreTerminal(const ShellState& state) {
 }
 
 int Main(int argc, char** argv) {
-  bool boot = argc < 2;
+  int status = 0;
+  const std::optional<Invocation> invocation = ParseArguments(argc, argv, status);
+  if (!invocation) return status;
+  const bool boot = invocation->mode == Mode::Boot;
   bool firstRun = false;
-  std::string line;
-  if (!boot) {
-    const std::string first = argv[1];
-    if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) {
-      std::fprintf(stderr, "%s\n", USAGE);
-      return first == "/?" ? 0 : 2;
-    }
-    line = first.substr(2);
-    for (int i = 2; i < argc; ++i) line += (line.empty() ? "" : " ") + std::string(argv[i]);
-  }
 
   ShellState state;
   state.fileMask = umask(022);
@@ -308,7 +345,7 @@ int Main(int argc, char** argv) {
   MakeDirectoryFile(state);
   InstallSignals();
 
-  const int status = Run(state, boot, firstRun, line);
+  status = Run(state, *invocation, firstRun);
 
   // DOS keeps the current directory when the interpreter ends too: a parent that asked for
   // it learns it.
