@@ -14,13 +14,6 @@ namespace {
 
 constexpr int CLOCK_ROW = 23;
 
-int RowStartingWith(const Screen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Height(); ++row) {
-    if (screen.Text(row).rfind(text, 0) == 0) return row;
-  }
-  return 0;
-}
-
 bool MenuWith(const Screen& s, const std::string& title, int row) {
   return MainScreenAt(s, 0, 0) && s.Text(row, 3, static_cast<int>(title.size())) == title;
 }
@@ -67,7 +60,7 @@ TEST(FirstRun, InstallsWithEnterEnterYShowsTheMenuAndRunsAStarterEntry) {
   ASSERT_TRUE(session->WaitFor("HELLO highlighted", [](const Screen& s) { return s.Colours(5, 3) == (ColourPair{14, 0, true}); }));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitFor("the entry's output", [](const Screen& s) {
-    return RowStartingWith(s, "HELLO FROM QUORRA") == 1 && RowStartingWith(s, "Press any key to continue") == 2;
+    return s.RowStartingWith("HELLO FROM QUORRA") == 1 && s.RowStartingWith("Press any key to continue") == 2;
   }));
   ASSERT_TRUE(session->SendText("k"));
   ASSERT_TRUE(session->WaitFor("the menu again with entry 1 highlighted", [](const Screen& s) {
@@ -92,7 +85,7 @@ TEST(FirstRun, WithoutCallXTheUserIsToldToTypeX) {
   ASSERT_TRUE(session->WaitFor("the completion screen", [](const Screen& s) { return s.Text(18, 21, 16) == "* INSTALL COMPLE"; }));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitFor("the prompt with the hint", [](const Screen& s) {
-    return RowStartingWith(s, "Type X to run Quorra.") > 0 && RowStartingWith(s, "C:\\>") > 0;
+    return s.RowStartingWith("Type X to run Quorra.") > 0 && s.RowStartingWith("C:\\>") > 0;
   }));
   EXPECT_FALSE(drive.Read("C:\\AUTOEXEC.BAT").has_value());
   ASSERT_TRUE(session->SendText("x"));

@@ -1,13 +1,21 @@
 // Tests of the end-to-end harness itself, on small shell programs whose output is known: the
-// colour and glyph decoding, the pane's end, keys, the fake clock, resizing and cleanup.
+// colour and glyph decoding, the pane's end, keys, the fake clock, resizing, cleanup, a server
+// and folder of each session's own, and the reports of failed tmux commands.
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/pane_screen.h"
+#include "tests/e2e/quorra_drive.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/e2e/xterm_palette.h"
 
@@ -177,16 +185,143 @@ TEST(TmuxSession, AFailedWaitShowsTheLastScreen) {
 TEST(TmuxSession, CleansUpServerProgramAndFolder) {
   std::filesystem::path folder;
   pid_t pid = 0;
+  pid_t server = 0;
   {
     auto session = TmuxSession::Start(Printing("x"));
     ASSERT_TRUE(session);
     folder = session->Folder();
+    // The program has printed, so it has been started.
+    ASSERT_TRUE(session->WaitFor("the program's text", [](const Screen& s) { return s.Text(1, 1, 1) == "x"; }));
     pid = session->ProgramPid();
+    server = session->ServerPid();
     ASSERT_TRUE(std::filesystem::exists(folder / "sock"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
   ASSERT_GT(pid, 0);
   EXPECT_FALSE(ProcessRuns(pid)) << "the pane's program is still running";
+  ASSERT_GT(server, 0);
+  EXPECT_FALSE(ProcessRuns(server)) << "the tmux server is still running";
+}
+
+// Two sessions at once, as parallel tests have them: each its own server on its own socket in its
+// own folder, and the end of one leaves the other running.
+TEST(TmuxSession, EachSessionHasItsOwnServerSocketAndFolder) {
+  auto first = TmuxSession::Start(Printing("first"));
+  auto second = TmuxSession::Start(Printing("second"));
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(first->Folder(), second->Folder());
+  EXPECT_NE(first->ServerPid(), second->ServerPid());
+  EXPECT_TRUE(std::filesystem::is_socket(first->Folder() / "sock"));
+  EXPECT_TRUE(std::filesystem::is_socket(second->Folder() / "sock"));
+  const pid_t firstServer = first->ServerPid();
+  first.reset();
+  EXPECT_FALSE(ProcessRuns(firstServer));
+  EXPECT_TRUE(second->WaitFor("the second session's text", [](const Screen& s) { return s.Text(1, 1, 6) == "second"; }));
+}
+
+// The server's environment is the caller's choice, whole: nothing of the test's own comes in.
+TEST(TmuxSession, GivesTheServerExactlyTheEnvironmentAskedFor) {
+  setenv("QUORRA_LEAK_CHECK", "leaked", 1);
+  SessionOptions options = Printing("x");
+  options.serverEnvironment = std::map<std::string, std::string>{{"PATH", "/usr/bin:/bin"}, {"HOME", "/nowhere"}};
+  auto session = TmuxSession::Start(options);
+  unsetenv("QUORRA_LEAK_CHECK");
+  ASSERT_TRUE(session);
+  std::vector<std::string> variables;
+  ASSERT_TRUE(session->GlobalEnvironment(variables));
+  std::set<std::string> names;
+  for (const auto& v : variables) names.insert(v.substr(0, v.find('=')));
+  EXPECT_EQ(names, (std::set<std::string>{"HOME", "PATH", "PWD"})) << "tmux itself adds PWD";
+}
+
+// A tmux in front of the real one whose first `failures` session starts fail as a server does
+// that cannot start (on a host whose /dev/null is no device): a fault no test can cause in the
+// host itself. It is first on PATH while it lives.
+class FailingTmux {
+ public:
+  explicit FailingTmux(int failures) {
+    const std::string path = std::getenv("PATH");
+    std::string real;
+    for (const auto& dir : Split(path, ':')) {
+      if (!dir.empty() && access((dir + "/tmux").c_str(), X_OK) == 0) {
+        real = dir + "/tmux";
+        break;
+      }
+    }
+    const auto script = folder_.Path() / "tmux";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "case \" $* \" in *\" new-session \"*)\n"
+                             "  n=$(($(cat '" << Count().string() << "' 2>/dev/null || echo 0) + 1))\n"
+                             "  echo $n > '" << Count().string() << "'\n"
+                             "  if [ $n -le " << failures << " ]; then echo 'server exited unexpectedly' >&2; exit 1; fi;;\n"
+                             "esac\n"
+                             "exec '" << real << "' \"$@\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    oldPath_ = path;
+    setenv("PATH", (folder_.Path().string() + ":" + path).c_str(), 1);
+  }
+  ~FailingTmux() { setenv("PATH", oldPath_.c_str(), 1); }
+
+  // How many session starts were tried.
+  int Starts() const {
+    std::ifstream in(Count());
+    int n = 0;
+    in >> n;
+    return n;
+  }
+
+ private:
+  static std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+  }
+  std::filesystem::path Count() const { return folder_.Path() / "starts"; }
+
+  TemporaryFolder folder_{"quorra-failing-tmux"};
+  std::string oldPath_;
+};
+
+TEST(TmuxSession, TriesAFailedServerStartOnceMore) {
+  FailingTmux tmux(1);
+  auto session = TmuxSession::Start(Printing("started"));
+  ASSERT_TRUE(session);
+  EXPECT_EQ(tmux.Starts(), 2);
+  EXPECT_TRUE(session->WaitFor("the program's text", [](const Screen& s) { return s.Text(1, 1, 7) == "started"; }));
+}
+
+TEST(TmuxSession, AFailedStartReportsTmuxsErrorAndExitStatus) {
+  FailingTmux tmux(2);
+  testing::TestPartResultArray failures;
+  std::unique_ptr<TmuxSession> session;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    session = TmuxSession::Start(Printing("never"));
+  }
+  EXPECT_FALSE(session);
+  EXPECT_EQ(tmux.Starts(), 2) << "one start and one more try";
+  ASSERT_EQ(failures.size(), 1);
+  const std::string message = failures.GetTestPartResult(0).message();
+  EXPECT_NE(message.find("could not start the session: `tmux new-session"), std::string::npos) << message;
+  EXPECT_NE(message.find("ended with exit status 1, writing: server exited unexpectedly"), std::string::npos) << message;
+  EXPECT_NE(message.find("and again: "), std::string::npos) << message;
+}
+
+// A server gone in the middle of a wait: the wait ends with tmux's own words, not a timeout.
+TEST(TmuxSession, AWaitOnAVanishedServerReportsTmuxsError) {
+  auto session = TmuxSession::Start(Printing("x"));
+  ASSERT_TRUE(session);
+  ASSERT_EQ(kill(session->ServerPid(), SIGKILL), 0);
+  while (ProcessRuns(session->ServerPid())) std::this_thread::sleep_for(20ms);
+  const auto result = session->WaitFor("a screen", [](const Screen&) { return false; });
+  EXPECT_FALSE(result);
+  const std::string message = result.message();
+  EXPECT_NE(message.find("tmux could not read the pane: `tmux display-message"), std::string::npos) << message;
+  EXPECT_NE(message.find("ended with exit status 1, writing: "), std::string::npos) << message;
+  EXPECT_NE(message.find("while waiting for a screen"), std::string::npos) << message;
 }
 
 TEST(XtermPalette, FindsTheNearestFixedEntryOfABorderColour) {

@@ -180,6 +180,13 @@ ColourPair Screen::Colours(int row, int col) const {
   return {PcColour(cell.fore), PcColour(cell.back), cell.blink};
 }
 
+int Screen::RowStartingWith(std::string_view text) const {
+  for (int row = 1; row <= height_; ++row) {
+    if (Text(row).rfind(text, 0) == 0) return row;
+  }
+  return 0;
+}
+
 int Screen::BackIndex(int row, int col) const {
   const TermColour& colour = At(row, col).back;
   return colour.kind == TermColour::Kind::Palette ? colour.index : -1;

@@ -12,31 +12,36 @@
 
 namespace e2e {
 
-QuorraDrive::QuorraDrive() {
-  std::string folderTemplate = (std::filesystem::temp_directory_path() / "quorra-drive-XXXXXX").string();
+TemporaryFolder::TemporaryFolder(std::string_view prefix) {
+  std::string folderTemplate = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(folderTemplate.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a temporary folder: " << std::strerror(errno);
     return;
   }
-  // Canonical, so that the program's working folder is found on the drive however /tmp is reached.
-  base_ = std::filesystem::canonical(folderTemplate);
-  root_ = base_ / "C";
-  outside_ = base_ / "outside";
-  std::filesystem::create_directories(root_);
-  std::filesystem::create_directories(outside_);
-  std::filesystem::create_directories(base_ / "home");
-  std::filesystem::create_directories(base_ / "data");
+  path_ = std::filesystem::canonical(folderTemplate);
 }
 
-QuorraDrive::~QuorraDrive() {
-  if (base_.empty()) return;
+TemporaryFolder::~TemporaryFolder() {
+  if (path_.empty()) return;
   std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(base_, ec);
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ec);
+    if (!it->is_symlink(ec)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ec);
+    }
   }
-  std::filesystem::remove_all(base_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+QuorraDrive::QuorraDrive() {
+  if (base_.Path().empty()) return;
+  root_ = base_.Path() / "C";
+  outside_ = base_.Path() / "outside";
+  std::filesystem::create_directories(root_);
+  std::filesystem::create_directories(outside_);
+  std::filesystem::create_directories(base_.Path() / "home");
+  std::filesystem::create_directories(base_.Path() / "data");
 }
 
 std::filesystem::path QuorraDrive::Host(std::string_view dosPath) const {
@@ -85,8 +90,10 @@ void QuorraDrive::WriteLines(std::string_view dosPath, const std::vector<std::st
   if (!out) ADD_FAILURE() << "cannot write " << Host(dosPath);
 }
 
-std::optional<std::string> QuorraDrive::Read(std::string_view dosPath) const {
-  std::ifstream in(Host(dosPath), std::ios::binary);
+std::optional<std::string> QuorraDrive::Read(std::string_view dosPath) const { return ReadWholeFile(Host(dosPath)); }
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream contents;
   contents << in.rdbuf();
@@ -97,8 +104,8 @@ std::map<std::string, std::string> QuorraDrive::Environment() const {
   return {
       {"QUORRA_DRIVE_C", root_.string()},
       {"QUORRA_SOUND", "log:" + (outside_ / "sound.log").string()},
-      {"HOME", (base_ / "home").string()},
-      {"XDG_DATA_HOME", (base_ / "data").string()},
+      {"HOME", (base_.Path() / "home").string()},
+      {"XDG_DATA_HOME", (base_.Path() / "data").string()},
   };
 }
 

@@ -14,14 +14,28 @@
 
 namespace e2e {
 
+// A fresh folder under the temporary folder, removed with everything in it (read-only files
+// included) at the end of its scope, also when the test failed.
+class TemporaryFolder {
+ public:
+  // Makes the folder; a problem is recorded as a test failure and leaves Path() empty.
+  explicit TemporaryFolder(std::string_view prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // Canonical, so that a program's working folder in it is found however /tmp is reached.
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class QuorraDrive {
  public:
-  // Makes the folders; a problem is recorded as a test failure.
+  // Makes the folders in a temporary folder, which goes with the drive; a problem is recorded
+  // as a test failure.
   QuorraDrive();
-  // Removes everything (read-only files included).
-  ~QuorraDrive();
-  QuorraDrive(const QuorraDrive&) = delete;
-  QuorraDrive& operator=(const QuorraDrive&) = delete;
 
   // The host folder of C:\.
   const std::filesystem::path& Root() const { return root_; }
@@ -43,7 +57,7 @@ class QuorraDrive {
   SessionOptions Quorrax(std::string_view workingDos = "C:\\", int width = 80, int height = 25) const;
 
  private:
-  std::filesystem::path base_;
+  TemporaryFolder base_{"quorra-drive"};
   std::filesystem::path root_;
   std::filesystem::path outside_;
 };
@@ -51,6 +65,9 @@ class QuorraDrive {
 // Whether the main screen's picture stands with its top-left cell at (top + 1, left + 1): the
 // red frame on its left edge and the key legend on row 24.
 bool MainScreenAt(const Screen& screen, int top, int left);
+
+// A host file's whole contents; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // All DOS text lines of a file's contents, without their CR LF.
 std::vector<std::string> DosLines(const std::string& contents);

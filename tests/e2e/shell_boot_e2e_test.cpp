@@ -19,31 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr int CLOCK_ROW = 23;
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-// The row (from 1) whose text begins with `text`, 0 when none does.
-int RowStartingWith(const Screen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Height(); ++row) {
-    if (screen.Text(row).rfind(text, 0) == 0) return row;
-  }
-  return 0;
-}
-
-testing::AssertionResult WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() >= deadline) return testing::AssertionFailure() << path << " did not appear";
-    std::this_thread::sleep_for(20ms);
-  }
-  return testing::AssertionSuccess();
-}
-
 // A drive as the installer leaves it, with AUTOEXEC.BAT calling X. The menu program is started
 // through a small gate: while the gate file is missing it waits, so that the screen between two
 // runs of the menu can be read before the menu covers it.
@@ -95,7 +70,7 @@ TEST(ShellBoot, TheMenuCycleInARealTerminal) {
   boot.OpenGate(false);
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitFor("HELLO on the cleared screen", [](const Screen& s) {
-    return RowStartingWith(s, "HELLO ") == 1 && s.Text(2).find_first_not_of(' ') == std::string::npos;
+    return s.RowStartingWith("HELLO ") == 1 && s.Text(2).find_first_not_of(' ') == std::string::npos;
   }));
   boot.OpenGate(true);
   ASSERT_TRUE(session->WaitFor("the menu back after the command", menuShown));
@@ -104,7 +79,7 @@ TEST(ShellBoot, TheMenuCycleInARealTerminal) {
   // Esc: the prompt in the home folder with the hint.
   ASSERT_TRUE(session->SendKeys({"Escape"}));
   ASSERT_TRUE(session->WaitFor("the prompt with the hint", [](const Screen& s) {
-    return RowStartingWith(s, "Type X to return to Main Menu") == 1 && RowStartingWith(s, "C:\\UM>") == 3;
+    return s.RowStartingWith("Type X to return to Main Menu") == 1 && s.RowStartingWith("C:\\UM>") == 3;
   }));
 
   // X at the prompt: the menu.
@@ -115,14 +90,14 @@ TEST(ShellBoot, TheMenuCycleInARealTerminal) {
 
   // Esc and EXIT: quorra ends and the terminal is as it was.
   ASSERT_TRUE(session->SendKeys({"Escape"}));
-  ASSERT_TRUE(session->WaitFor("the prompt again", [](const Screen& s) { return RowStartingWith(s, "C:\\UM>") == 3; }));
+  ASSERT_TRUE(session->WaitFor("the prompt again", [](const Screen& s) { return s.RowStartingWith("C:\\UM>") == 3; }));
   ASSERT_TRUE(session->SendText("EXIT"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(WaitForFile(out / "after", DEFAULT_WAIT)) << session->Report();
   const Screen screen = session->Capture();
   SCOPED_TRACE(session->Report());
-  EXPECT_EQ(ReadWhole(out / "status").value_or("?"), "0\n");
-  EXPECT_EQ(ReadWhole(out / "after").value_or("after"), ReadWhole(out / "before").value_or("before"));
+  EXPECT_EQ(ReadWholeFile(out / "status").value_or("?"), "0\n");
+  EXPECT_EQ(ReadWholeFile(out / "after").value_or("after"), ReadWholeFile(out / "before").value_or("before"));
   EXPECT_TRUE(screen.cursor.visible);
   EXPECT_FALSE(session->LastState().alternateScreen);
 }

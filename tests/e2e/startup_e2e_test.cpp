@@ -40,6 +40,9 @@ const BannerCase BANNER_CASES[] = {
     {"LowerCaseAlarm", "alarm", TODAY, "UTC", true, 0, nullptr},
 };
 
+// A case reads as its name in test listings.
+void PrintTo(const BannerCase& c, std::ostream* out) { *out << c.name; }
+
 class StartupBanner : public testing::TestWithParam<BannerCase> {};
 
 // Row 24 of the main screen between the separators at columns 22 and 58, without a banner.

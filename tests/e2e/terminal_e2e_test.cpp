@@ -23,26 +23,6 @@ using namespace std::chrono_literals;
 constexpr int CLOCK_ROW = 23;   // the date and time display, which changes every second
 constexpr int START_BORDER = 32;  // the overscan value start-up sets: dark red
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-// Polls for a file that a shell moves into place when it is complete.
-testing::AssertionResult WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!std::filesystem::exists(path)) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return testing::AssertionFailure() << path << " did not appear within " << timeout.count() << " ms";
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return testing::AssertionSuccess();
-}
-
 // The words of `stty -a` output (modes such as "icanon" or "-echo", settings such as "intr").
 std::set<std::string> SttyWords(const std::string& text) {
   std::set<std::string> words;
@@ -74,6 +54,9 @@ struct EndCase {
 };
 const EndCase END_CASES[] = {{"Esc", 0}, {"Sigterm", SIGTERM}, {"Sighup", SIGHUP}};
 
+// A case reads as its name in test listings.
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
 class TerminalRestored : public testing::TestWithParam<EndCase> {};
 
 // The program runs under a shell that records the terminal's modes before and after it and then
@@ -104,8 +87,8 @@ TEST_P(TerminalRestored, AfterTheProgramEnds) {
   const Screen screen = session->Capture();
   SCOPED_TRACE(session->Report());
 
-  const std::string before = ReadWhole(out / "before").value_or("");
-  const std::string after = ReadWhole(out / "after").value_or("");
+  const std::string before = ReadWholeFile(out / "before").value_or("");
+  const std::string after = ReadWholeFile(out / "after").value_or("");
   const auto words = SttyWords(after);
   for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost", "onlcr"}) {
     EXPECT_EQ(words.count(mode), 1u) << mode << " is off afterwards:\n" << after;
@@ -114,7 +97,7 @@ TEST_P(TerminalRestored, AfterTheProgramEnds) {
   EXPECT_TRUE(screen.cursor.visible) << "the cursor is still hidden";
   EXPECT_FALSE(session->LastState().alternateScreen);
 
-  const std::string status = ReadWhole(out / "status").value_or("?");
+  const std::string status = ReadWholeFile(out / "status").value_or("?");
   if (c.signal == 0) {
     EXPECT_EQ(status, "0\n") << "Esc is a normal end";
   } else {

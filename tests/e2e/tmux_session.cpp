@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,16 +42,20 @@ constexpr const char* TMUX_CONFIG =
     "set -g status off\n"
     "set -g focus-events off\n";
 
-// Runs a program with the given environment, its output collected; the exit status, or -1 when
-// it could not be started or did not exit normally.
-int RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string& out,
-               std::string& err) {
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  ProcessResult result;
   int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) return -1;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    result.err = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return result;
+  }
   if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    result.err = std::string("cannot make a pipe: ") + std::strerror(errno);
     close(outPipe[0]);
     close(outPipe[1]);
-    return -1;
+    return result;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -70,11 +75,11 @@ int RunProcess(const std::vector<std::string>& argv, const std::vector<std::stri
   if (spawned != 0) {
     close(outPipe[0]);
     close(errPipe[0]);
-    err = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
-    return -1;
+    result.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+    return result;
   }
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&out, &err};
+  std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   while (open > 0) {
     if (poll(fds, 2, -1) < 0) {
@@ -100,10 +105,34 @@ int RunProcess(const std::vector<std::string>& argv, const std::vector<std::stri
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+namespace {
+
+// What a tmux server needs of the host and may lack: the cause of a failed start, if one shows.
+std::string HostTrouble() {
+  struct stat null {};
+  if (stat("/dev/null", &null) != 0) return "/dev/null is missing";
+  if (!S_ISCHR(null.st_mode)) return "/dev/null is not a character device (a tmux server cannot start without one)";
+  return "";
 }
 
 }  // namespace
+
+testing::AssertionResult WaitForFile(const std::filesystem::path& path, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  std::error_code ec;
+  while (!std::filesystem::exists(path, ec)) {
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure() << path << " did not appear within " << timeout.count() << " ms";
+    }
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+  return testing::AssertionSuccess();
+}
 
 // A process that has ended but is not yet reaped (a zombie, whose parent may be a slow init)
 // counts as gone.
@@ -224,14 +253,19 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const SessionOptions& options) {
   std::ofstream(session->config_) << TMUX_CONFIG;
 
   // The server runs with a small, fixed environment: nothing of the caller's terminal or tmux.
-  const char* path = std::getenv("PATH");
-  session->serverEnvironment_ = {
-      std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
-      "HOME=" + (session->folder_ / "home").string(),
-      "LANG=C.UTF-8",
-      "TZ=UTC",
-      "TMUX_TMPDIR=" + session->folder_.string(),
-  };
+  if (options.serverEnvironment) {
+    for (const auto& [name, value] : *options.serverEnvironment) {
+      session->serverEnvironment_.push_back(name + "=" + value);
+    }
+  } else {
+    const char* path = std::getenv("PATH");
+    session->serverEnvironment_ = {
+        std::string("PATH=") + (path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin"),
+        "HOME=" + (session->folder_ / "home").string(),
+        "LANG=C.UTF-8",
+        "TZ=UTC",
+    };
+  }
 
   std::vector<std::string> args = {"new-session", "-d", "-s", "e2e",
                                    "-x", std::to_string(options.width), "-y", std::to_string(options.height),
@@ -271,8 +305,21 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const SessionOptions& options) {
   args.insert(args.end(), {"--", "/bin/sh", "-c", "\"$@\"; echo $? > \"$0.part\" && mv \"$0.part\" \"$0\"",
                            session->statusFile_.string()});
   args.insert(args.end(), options.command.begin(), options.command.end());
-  const Result started = session->Tmux(args);
-  if (!session->Check(started, "start the tmux session")) return nullptr;
+  Result started = session->Tmux(args);
+  if (started.status != 0) {
+    // A server that failed to start may have left its socket behind; the second try starts afresh.
+    const auto first = session->Check(started, "start the session");
+    session->Tmux({"kill-server"});
+    std::error_code ec;
+    std::filesystem::remove(session->socket_, ec);
+    started = session->Tmux(args);
+    if (const auto second = session->Check(started, "start the session"); !second) {
+      const std::string trouble = HostTrouble();
+      ADD_FAILURE() << first.message() << "\nand again: " << second.message()
+                    << (trouble.empty() ? "" : "\nOn this host " + trouble + ".");
+      return nullptr;
+    }
+  }
   const auto ids = Split(started.out.substr(0, started.out.find('\n')), ':');
   if (ids.size() < 3) {
     ADD_FAILURE() << "unexpected answer from tmux new-session: " << started.out;
@@ -291,8 +338,10 @@ TmuxSession::~TmuxSession() {
     started.insert(started.begin(), panePid_);
   }
   if (!socket_.empty()) Tmux({"kill-server"});
-  const auto deadline = Clock::now() + std::chrono::seconds(3);
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (ProcessRuns(serverPid_) && Clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
+  // A server that did not take the order to end is killed, so that no test leaves one behind.
+  if (ProcessRuns(serverPid_)) started.push_back(serverPid_);
   // Whatever the pane started and the hang-up did not end.
   for (pid_t pid : started) {
     if (ProcessRuns(pid)) kill(pid, SIGKILL);
@@ -309,15 +358,22 @@ TmuxSession::~TmuxSession() {
 TmuxSession::Result TmuxSession::Tmux(const std::vector<std::string>& args) const {
   std::vector<std::string> argv = {"tmux", "-S", socket_.string(), "-f", config_.string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  Result result;
-  result.status = RunProcess(argv, serverEnvironment_, result.out, result.err);
-  return result;
+  ProcessResult ran = RunProcess(argv, serverEnvironment_);
+  return Result{args, ran.status, ran.signal, std::move(ran.out), std::move(ran.err)};
 }
 
 testing::AssertionResult TmuxSession::Check(const Result& result, std::string_view what) const {
   if (result.status == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "tmux could not " << what << " (status " << result.status
-                                     << "): " << result.err;
+  auto failure = testing::AssertionFailure() << "tmux could not " << what << ": `tmux";
+  for (const auto& arg : result.args) failure << " " << arg;
+  failure << "` ";
+  if (result.signal != 0) failure << "was killed by signal " << result.signal;
+  else if (result.status < 0) failure << "did not run";
+  else failure << "ended with exit status " << result.status;
+  const auto end = result.err.find_last_not_of("\r\n");
+  if (end == std::string::npos) failure << " and wrote no error";
+  else failure << ", writing: " << result.err.substr(0, end + 1);
+  return failure;
 }
 
 pid_t TmuxSession::ProgramPid() const {
@@ -341,20 +397,29 @@ testing::AssertionResult TmuxSession::SendKeys(std::initializer_list<std::string
   return Check(Tmux(args), "send keys");
 }
 
+testing::AssertionResult TmuxSession::GlobalEnvironment(std::vector<std::string>& variables) {
+  const Result result = Tmux({"show-environment", "-g"});
+  if (auto ok = Check(result, "show the global environment"); !ok) return ok;
+  variables = Split(result.out, '\n');
+  if (!variables.empty() && variables.back().empty()) variables.pop_back();
+  return testing::AssertionSuccess();
+}
+
 Screen TmuxSession::Capture() {
+  if (const auto read = Read(); !read) ADD_FAILURE() << read.message();
+  return last_;
+}
+
+testing::AssertionResult TmuxSession::Read() {
   const Result result = Tmux({"display-message", "-p", "-t", pane_,
                               "#{pane_width}:#{pane_height}:#{cursor_x}:#{cursor_y}:#{cursor_flag}:"
                               "#{pane_dead}:#{pane_pid}:#{alternate_on}",
                               ";", "capture-pane", "-p", "-e", "-N", "-t", pane_});
-  if (const auto ok = Check(result, "read the pane"); !ok) {
-    ADD_FAILURE() << ok.message();
-    return last_;
-  }
+  if (auto ok = Check(result, "read the pane"); !ok) return ok;
   const auto newline = result.out.find('\n');
   const auto fields = Split(result.out.substr(0, newline), ':');
   if (fields.size() < 8 || newline == std::string::npos) {
-    ADD_FAILURE() << "unexpected answer from tmux: " << result.out;
-    return last_;
+    return testing::AssertionFailure() << "unexpected answer from tmux: " << result.out;
   }
   PaneState state;
   state.width = ToInt(fields[0], 0);
@@ -373,7 +438,7 @@ Screen TmuxSession::Capture() {
   last_ = ParseCapture(std::string_view(result.out).substr(newline + 1), state.width, state.height);
   last_.cursor = {ToInt(fields[3], 0) + 1, ToInt(fields[2], 0) + 1, fields[4] == "1"};
   lastState_ = state;
-  return last_;
+  return testing::AssertionSuccess();
 }
 
 PaneState TmuxSession::State() {
@@ -386,8 +451,12 @@ testing::AssertionResult TmuxSession::WaitFor(std::string_view what,
                                               std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    Capture();
+    if (auto read = Read(); !read) return read << "\nwhile waiting for " << what << ".\n" << Report();
     if (condition(last_)) return testing::AssertionSuccess();
+    // A dead pane's screen is final: its program's last output came before the end of its terminal.
+    if (lastState_.dead) {
+      return testing::AssertionFailure() << "the program ended before " << what << ".\n" << Report();
+    }
     if (Clock::now() >= deadline) {
       return testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << what
                                          << " in vain.\n" << Report();
@@ -398,18 +467,20 @@ testing::AssertionResult TmuxSession::WaitFor(std::string_view what,
 
 testing::AssertionResult TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {
   auto ended = WaitFor("the program to end", [this](const Screen&) { return lastState_.dead; }, timeout);
-  if (ended) Capture();  // once more, after tmux has taken in the very last output
+  if (ended) return Read();  // once more, after tmux has taken in the very last output
   return ended;
 }
 
 testing::AssertionResult TmuxSession::WaitForQuiet(std::chrono::milliseconds quiet, const std::set<int>& ignoredRows,
                                                    std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
-  Screen previous = Capture();
+  if (auto read = Read(); !read) return read << "\nwhile waiting for a still screen.";
+  Screen previous = last_;
   auto since = Clock::now();
   for (;;) {
     std::this_thread::sleep_for(POLL_INTERVAL);
-    const Screen current = Capture();
+    if (auto read = Read(); !read) return read << "\nwhile waiting for a still screen.\n" << Report();
+    const Screen& current = last_;
     const bool same = current.Width() == previous.Width() && current.Height() == previous.Height() &&
                       !FirstDifference(current, 1, 1, previous, 1, 1, current.Height(), current.Width(),
                                        ignoredRows);

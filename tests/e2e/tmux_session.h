@@ -33,7 +33,11 @@ struct FakeClock {
 struct SessionOptions {
   std::vector<std::string> command;  // program and arguments, run without a shell
   std::filesystem::path workingFolder;
+  // Variables the session adds for its program, over the server's environment.
   std::map<std::string, std::string> environment;
+  // The tmux server's whole environment (tmux adds TERM and its own variables for the pane);
+  // without it the server gets PATH, LANG=C.UTF-8, TZ=UTC and a HOME in the session's folder.
+  std::optional<std::map<std::string, std::string>> serverEnvironment;
   int width = 80;
   int height = 25;
   std::optional<FakeClock> fakeClock;
@@ -55,7 +59,8 @@ inline constexpr std::chrono::milliseconds DEFAULT_WAIT{30000};
 
 class TmuxSession {
  public:
-  // Starts the server and the program; on failure records a test failure and returns null.
+  // Starts the server and the program; a failed start is tried once more. On failure records a
+  // test failure with tmux's error output and exit status, and returns null.
   static std::unique_ptr<TmuxSession> Start(const SessionOptions& options);
   // Ends the server and everything in it, and removes the session's folder.
   ~TmuxSession();
@@ -67,6 +72,12 @@ class TmuxSession {
 
   // The program's process (the recording shell's child); 0 once it has ended.
   pid_t ProgramPid() const;
+  // The tmux server's process.
+  pid_t ServerPid() const { return serverPid_; }
+
+  // The variables of tmux's global environment (show-environment -g), as NAME=value; a variable
+  // tmux marks as removed comes as -NAME.
+  testing::AssertionResult GlobalEnvironment(std::vector<std::string>& variables);
 
   // Keys. Text goes literally; names are tmux's key names (Enter, Escape, Up, F1, S-F1, KP5 ...).
   testing::AssertionResult SendText(std::string_view text);
@@ -81,7 +92,8 @@ class TmuxSession {
   const PaneState& LastState() const { return lastState_; }
 
   // Polls the screen until `condition` holds, at most `timeout`. On failure the message holds
-  // what was awaited and the last screen.
+  // what was awaited and the last screen, or tmux's error when the pane could not be read. A wait
+  // ends at once when the program has ended without the screen showing what was awaited.
   testing::AssertionResult WaitFor(std::string_view what, const std::function<bool(const Screen&)>& condition,
                                    std::chrono::milliseconds timeout = DEFAULT_WAIT);
   // Until the pane's program has ended; Last() is then what it left on the screen.
@@ -99,11 +111,15 @@ class TmuxSession {
  private:
   TmuxSession() = default;
   struct Result {
-    int status = -1;
+    std::vector<std::string> args;  // the tmux command after the socket and configuration
+    int status = -1;   // the exit status, -1 when tmux did not exit normally
+    int signal = 0;    // the signal that ended tmux
     std::string out, err;
   };
   Result Tmux(const std::vector<std::string>& args) const;
   testing::AssertionResult Check(const Result& result, std::string_view what) const;
+  // Reads the screen and the pane's state into last_ and lastState_.
+  testing::AssertionResult Read();
 
   std::filesystem::path folder_;
   std::filesystem::path socket_;
@@ -116,6 +132,21 @@ class TmuxSession {
   Screen last_;
   PaneState lastState_;
 };
+
+// How a program ran: its exit status (-1 when it could not be started or was killed), the signal
+// that ended it, and its output.
+struct ProcessResult {
+  int status = -1;
+  int signal = 0;
+  std::string out, err;
+};
+// Runs a program (found on PATH) with exactly the given environment, its input empty, its output
+// collected.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// Waits until a file exists, at most `timeout`.
+testing::AssertionResult WaitForFile(const std::filesystem::path& path,
+                                     std::chrono::milliseconds timeout = DEFAULT_WAIT);
 
 // Whether a process runs (one that has ended but is not yet reaped does not).
 bool ProcessRuns(pid_t pid);
