@@ -187,11 +187,16 @@ void ReportMissingDrives(const platform::DriveMap& drives) {
   }
 }
 
-// The distribution folder: QUORRA_DIST, else the folder "dist" beside this program.
+// The distribution folder: QUORRA_DIST, else "dist" beside this program (the build folder),
+// else ../share/quorra/dist from its folder (an installed program in bin/).
 std::string DistributionFolder(const ShellState& state, const platform::Environment& host) {
   if (auto folder = host.Get(DISTRIBUTION_VARIABLE); folder && !folder->empty()) return *folder;
   const std::size_t slash = state.selfPath.rfind('/');
-  return slash == std::string::npos ? std::string("dist") : state.selfPath.substr(0, slash) + "/dist";
+  const std::string programFolder = slash == std::string::npos ? std::string(".") : state.selfPath.substr(0, slash);
+  for (const char* candidate : {"/dist", "/../share/quorra/dist"}) {
+    if (IsFolder(programFolder + candidate)) return programFolder + candidate;
+  }
+  return programFolder + "/dist";
 }
 
 // The whole contents of a host file, or nullopt when it cannot be read.
