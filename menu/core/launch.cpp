@@ -23,8 +23,6 @@ void WriteBatchFile(platform::Platform& p, const std::string& path, const std::v
   p.dos.Close(BATCH_FILE);
 }
 
-bool IsReturnCommand(const std::string& field) { return field == "X" || field == "x"; }
-
 // A title whose first "-" is followed by blanks and control characters only.
 bool WantsParameters(const std::string& title) {
   const std::size_t dash = title.find('-');
@@ -59,6 +57,7 @@ void AskForParameters(MenuState& state, platform::Platform& p) {
   Chirp(p);
   p.console.Locate(PROMPT_FIELD_ROW, PROMPT_FIELD_COL);
   p.console.SetColor(15, 0);
+  // Upper case on the screen only: the command and the parameters keep their case.
   p.console.Print(" " + UpperCase(completed) + " ");
   state.paramText = p.console.FieldInput();
   completed += " " + state.paramText;

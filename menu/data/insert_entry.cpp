@@ -11,7 +11,6 @@ namespace {
 
 constexpr int WINDOW_LEFT = 21, WINDOW_RIGHT = 59, WINDOW_TOP = 5, WINDOW_BOTTOM = 19;
 constexpr int LABEL_COL = 26, RETURN_QUESTION_COL = 24, BUSY_COL = 28;
-constexpr char RETURN_COMMAND = 'X';
 
 // A full table has no room: the user is told so and nothing changes.
 [[noreturn]] void RefuseFullMenu(platform::Platform& p) {
@@ -24,12 +23,13 @@ constexpr char RETURN_COMMAND = 'X';
   throw platform::Restart{};
 }
 
+// The answer as typed: a command keeps its case; the caller makes a title upper case.
 std::string ReadField(platform::Platform& p, int row, const char* label) {
   p.console.Locate(row, LABEL_COL);
   p.console.SetColor(3, 0);
   p.console.Print(label);
   p.console.SetColor(15);
-  return UpperCase(p.console.FieldInput());
+  return p.console.FieldInput();
 }
 
 MenuEntry ReadNewEntry(platform::Platform& p) {
@@ -40,7 +40,7 @@ MenuEntry ReadNewEntry(platform::Platform& p) {
     p.console.Print(std::string(37, ' '));
   }
   DrawShadowBox(p.console, 0, 7, WINDOW_LEFT, WINDOW_RIGHT, WINDOW_TOP, WINDOW_BOTTOM);
-  std::string title = ReadField(p, 7, TITLE_LABEL);
+  std::string title = UpperCase(ReadField(p, 7, TITLE_LABEL));
   if (title.empty()) throw platform::Restart{};
   title.resize(TITLE_WIDTH, ' ');
   entry[0] = std::move(title);
@@ -50,7 +50,7 @@ MenuEntry ReadNewEntry(platform::Platform& p) {
     p.console.Locate(std::nullopt, RETURN_QUESTION_COL);
     p.console.ShowCursor(true);
     p.console.Print(RETURN_QUESTION);
-    if (UpperCase(p.console.FieldInput()) != "N") entry[field - 1] = std::string(1, RETURN_COMMAND);
+    if (UpperCase(p.console.FieldInput()) != "N") entry[field - 1] = RETURN_COMMAND;
     break;
   }
   return entry;

@@ -43,7 +43,9 @@ void LoadMenuFile(MenuState& state, platform::Platform& p) {
   while (!p.dos.AtEnd(MENU_FILE)) {
     if (state.entryCount == MAX_ENTRIES) break;
     ++state.entryCount;
-    state.menuTable.Entry(state.entryCount) = SplitMenuLine(UpperCase(p.dos.ReadLine(MENU_FILE)));
+    MenuEntry& entry = state.menuTable.Entry(state.entryCount);
+    entry = SplitMenuLine(p.dos.ReadLine(MENU_FILE));
+    entry[0] = UpperCase(entry[0]);
   }
   p.dos.Close(MENU_FILE);
 }

@@ -1,4 +1,8 @@
 // MENU.DAT: one entry a line, fields separated by commas, read into the menu table.
+// Format: lines ended by CR LF; the title, then ",command" for each non-empty command field,
+// in order; no quoting, blanks belong to the fields. Titles are written in upper case (a
+// hand-written title in lower case is made upper case on reading); command lines are kept
+// exactly as written, because host names and arguments depend on case.
 #pragma once
 
 #include <string>
@@ -10,7 +14,8 @@
 namespace menu {
 
 // Fills the menu table from MENU.DAT in the current directory, else from the home directory's
-// menu.dat (created empty when missing). At most 60 lines; text is made upper case.
+// menu.dat (created empty when missing). At most 60 lines; each title is made upper case, the
+// command lines keep their case.
 void LoadMenuFile(MenuState& state, platform::Platform& p);
 
 // Writes the table to the same file: every entry with a title, one line each, its non-empty

@@ -1,7 +1,9 @@
-// Bounds-checked access to the menu table.
+// Bounds-checked access to the menu table, and the test for the return command.
 #include "menu/data/menu_table.h"
 
 namespace menu {
+
+bool IsReturnCommand(std::string_view command) { return command == "X" || command == "x"; }
 
 MenuEntry& MenuTable::Entry(int entry, const std::source_location& where) {
   if (entry < 1 || entry > MAX_ENTRIES) platform::RaiseError(platform::err::INDEX_OUT_OF_RANGE, where);

@@ -4,6 +4,7 @@
 #include <array>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "platform/control.h"
 
@@ -16,6 +17,11 @@ inline constexpr int ENTRIES_PER_PAGE = 12;
 inline constexpr int PAGE_COUNT = 5;
 
 using MenuEntry = std::array<std::string, FIELDS_PER_ENTRY>;
+
+// The command line that runs X.BAT, which starts the menu again once the commands before it
+// have run. Command lines keep their case, so "x" is the return command too.
+inline constexpr const char* RETURN_COMMAND = "X";
+bool IsReturnCommand(std::string_view command);
 
 class MenuTable {
  public:

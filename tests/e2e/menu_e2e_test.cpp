@@ -99,7 +99,7 @@ TEST(MenuEditor, AnInsertedEntryHasItsButtonAfterTheRestart) {
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(WaitForMenu(*session, [](const Screen& s) { return s.Text(3, 3, 12) == "NOTES       "; }));
   ExpectTitle(session->Last(), 3, 3, "NOTES       ", HIGHLIGHT);
-  EXPECT_EQ(drive.Read("C:\\UM\\MENU.DAT"), std::optional<std::string>("NOTES       ,ECHO HI,X\r\n"));
+  EXPECT_EQ(drive.Read("C:\\UM\\MENU.DAT"), std::optional<std::string>("NOTES       ,echo hi,X\r\n"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(DeleteEditor, TheHighlightedEntryIsRemovedAndTheOthersMoveUp) {
       {"the only entry", "ALPHA,RUN A,X\r\n", 1, ".", "Y", "", ""},
       {"the last entry", NumberedMenu(5), 5, DEL, "Y", WrittenMenu({1, 2, 3, 4}), ""},
       {"an empty-titled entry", "A,RUN A\r\n\r\nc,run c\r\n", 2, ".", "Y",
-       "A           ,RUN A\r\nC           ,RUN C\r\n", "C           "},
+       "A           ,RUN A\r\nC           ,run c\r\n", "C           "},
       {"before an empty-titled entry: that one is left out", "A\r\n\r\nC\r\n", 1, ".", "Y", "C           \r\n", ""},
       {"entry 12 of 14: entry 13 moves back to page 1", NumberedMenu(14), 12, DEL, "Y",
        WrittenMenu({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14}), "ENTRY 13    "},
@@ -46,7 +46,7 @@ TEST_F(DeleteEditor, TheHighlightedEntryIsRemovedAndTheOthersMoveUp) {
        WrittenMenu(Numbers(2, 60)), "ENTRY 2     "},
       {"confirmed with y", NumberedMenu(2), 1, ".", "y", WrittenMenu({2}), "ENTRY 2     "},
       {"commands, long titles and lower case", "a very long title,cd \\x,run\r\ngames,cd \\games\r\nDEL ME\r\n", 3, ".",
-       "Y", "A VERY LONG TITLE,CD \\X,RUN\r\nGAMES       ,CD \\GAMES\r\n", ""},
+       "Y", "A VERY LONG TITLE,cd \\x,run\r\nGAMES       ,cd \\games\r\n", ""},
       {"an empty menu", "", 1, DEL, "Y", "", ""},
       {"no menu file", std::nullopt, 1, ".", "Y", "", ""},
   };

@@ -44,15 +44,20 @@ TEST_F(InsertEditor, TheNewEntryGoesRightAfterTheHighlightedOne) {
       {"empty menu", "", 1, "0", "Yfirst\r\r\r", "FIRST       ,X\r\n", 1, "FIRST       "},
       {"no menu file", std::nullopt, 1, INS, "Yfirst\r\r\r", "FIRST       ,X\r\n", 1, "FIRST       "},
       {"entry 5 of 7", NumberedMenu(7), 5, "0", "Ynew\rcmd\r\r\r",
-       WrittenMenu({1, 2, 3, 4, 5}) + "NEW         ,CMD,X\r\n" + WrittenMenu({6, 7}), 6, "NEW         "},
+       WrittenMenu({1, 2, 3, 4, 5}) + "NEW         ,cmd,X\r\n" + WrittenMenu({6, 7}), 6, "NEW         "},
       {"entry 12 of 20: the new one opens page 2", NumberedMenu(20), 12, INS, "Ynew\rcmd\r\r\r",
-       WrittenMenu(Numbers(1, 12)) + "NEW         ,CMD,X\r\n" + WrittenMenu(Numbers(13, 20)), 13, "NEW         "},
+       WrittenMenu(Numbers(1, 12)) + "NEW         ,cmd,X\r\n" + WrittenMenu(Numbers(13, 20)), 13, "NEW         "},
       {"59 entries: the 60th place is still free", NumberedMenu(59), 59, "0", "Ynew\r\rn\r",
        WrittenMenu(Numbers(1, 59)) + "NEW         \r\n", 60, "NEW         "},
       {"last entry", NumberedMenu(2), 2, "0", "Ynew\r\rn\r", WrittenMenu({1, 2}) + "NEW         \r\n", 3,
        "NEW         "},
-      {"5 letters in lower case", home, 1, "0", "Ygames\rcd \\games\rplay\r\r\r",
-       homeWritten + "GAMES       ,CD \\GAMES,PLAY,X\r\n", 2, "GAMES       "},
+      {"5 letters in lower case: the title in upper case, the commands as typed", home, 1, "0",
+       "Ygames\rcd \\games\rplay\r\r\r", homeWritten + "GAMES       ,cd \\games,play,X\r\n", 2, "GAMES       "},
+      {"mixed case: host commands keep their case", home, 1, "0",
+       "YHost Tools\rls /etc/hostname\rgrep Foo notes.txt\rECHO Hello\r\r\r",
+       homeWritten + "HOST TOOLS  ,ls /etc/hostname,grep Foo notes.txt,ECHO Hello,X\r\n", 2, "HOST TOOLS  "},
+      {"a return command typed in lower case is kept", home, 1, "0", "Yt\rrun\rx\r\rn\r",
+       homeWritten + "T           ,run,x\r\n", 2, "T           "},
       {"15 letters are cut to 12", home, 1, "0", "Yabcdefghijklmno\r\r\r", homeWritten + "ABCDEFGHIJKL,X\r\n", 2,
        "ABCDEFGHIJKL"},
       {"leading blanks of the title are dropped", home, 1, "0", "Y   pad\r\r\r", homeWritten + "PAD         ,X\r\n", 2,
@@ -68,11 +73,11 @@ TEST_F(InsertEditor, TheNewEntryGoesRightAfterTheHighlightedOne) {
       {"eight commands and the return command", home, 1, "0", "Yt\r1\r2\r3\r4\r5\r6\r7\r8\r\r\r",
        homeWritten + "T           ,1,2,3,4,5,6,7,8,X\r\n", 2, "T           "},
       {"an answer with a comma ends at the comma", home, 1, "0", "Yt\rcd \\games,x\r\r\r",
-       homeWritten + "T           ,CD \\GAMES,X\r\n", 2, "T           "},
-      {"a quoted answer keeps its comma", home, 1, "0", "Yt\r\"a,b\"\r\r\r", homeWritten + "T           ,A,B,X\r\n", 2,
+       homeWritten + "T           ,cd \\games,X\r\n", 2, "T           "},
+      {"a quoted answer keeps its comma", home, 1, "0", "Yt\r\"a,b\"\r\r\r", homeWritten + "T           ,a,b,X\r\n", 2,
        "T           "},
       {"a command is not cut", home, 1, "0", "Yt\r" + std::string(60, 'a') + "\r\r\r",
-       homeWritten + "T           ," + std::string(60, 'A') + ",X\r\n", 2, "T           "},
+       homeWritten + "T           ," + std::string(60, 'a') + ",X\r\n", 2, "T           "},
       {"blanks only count as an empty answer", home, 1, "0", "Yt\r   \r\r", homeWritten + "T           ,X\r\n", 2,
        "T           "},
       {"confirmed with y", home, 1, "0", "yt\r\r\r", homeWritten + "T           ,X\r\n", 2, "T           "},
@@ -94,6 +99,18 @@ TEST_F(InsertEditor, TheNewEntryGoesRightAfterTheHighlightedOne) {
     ExpectRestarted(run.P(), true, c.newEntry);
     EXPECT_EQ(run.Row(PlaceRow(c.newEntry), PlaceCol(c.newEntry), PlaceCol(c.newEntry) + 11), c.shown);
   }
+}
+
+// The whole path of a host command: typed in the editor, stored, loaded again and launched.
+TEST_F(InsertEditor, ACommandTypedInLowerCaseIsStoredAndLaunchedAsTyped) {
+  drive.Write("MENU.DAT", "HOME,CD \\\r\n");
+  P().device.Type("0Ynotes\rgrep Foo notes.txt\rcat /etc/hostname\r\r\r");
+  P().device.PressExtended(platform::key::DOWN);
+  P().device.Type("\r");
+  EXPECT_EQ(Run(), 0) << "the launch ends the program";
+  EXPECT_EQ(drive.Read("MENU.DAT"), "HOME        ,CD \\\r\nNOTES       ,grep Foo notes.txt,cat /etc/hostname,X\r\n");
+  EXPECT_EQ(drive.Read("AUTOEXE.BAT"),
+            "@ECHO OFF\r\nCLS\r\ngrep Foo notes.txt\r\ncat /etc/hostname\r\nX\r\necho Type X to Return to Main Menu\r\n");
 }
 
 TEST_F(InsertEditor, AfterTheRestartEntry1IsHighlightedAndTheOthersHaveMovedDown) {

@@ -47,7 +47,17 @@ TEST_F(Launch, EnterWritesTheEntrysCommandsBetweenTheFrameLines) {
                 {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
            Case{"an empty answer leaves a blank", "EDIT -,EDIT,X\r\n", 1, "", {"EDIT ", "X"}},
            Case{"second entry", "A,ONE\r\nB,TWO,X\r\n", 2, nullptr, {"TWO", "X"}},
-           Case{"lower case is loaded as upper case", "edit -,edit,x\r\n", 1, "f", {"EDIT f", "X"}},
+           Case{"a hand-written entry in lower case keeps its commands' case", "edit -,edit,x\r\n", 1, "f",
+                {"edit f", "x"}},
+           Case{"host commands in mixed case", "Tools,ls /etc/hostname,grep Foo notes.txt,ECHO Hello,X\r\n", 1,
+                nullptr, {"ls /etc/hostname", "grep Foo notes.txt", "ECHO Hello", "X"}},
+           Case{"parameters in lower case are appended as typed", "TYPE FILE -,type\r\n", 1, "notes.txt",
+                {"type notes.txt"}},
+           Case{"parameters in mixed case go before a lower-case x", "Edit -,Edit,wp,x\r\n", 1, "Letter.Txt",
+                {"Edit", "wp Letter.Txt", "x"}},
+           Case{"the first x ends the commands to complete", "RUN -,one,x,Three\r\n", 1, "p", {"one p", "x", "Three"}},
+           Case{"a lower-case x first: the title takes the parameters", "list -,x\r\n", 1, "all", {"x"}},
+           Case{"a command longer than x is no return command", "RUN -,xx,Yy\r\n", 1, "p", {"xx", "Yy p"}},
        }) {
     SCOPED_TRACE(c.name);
     platform::TempFolder folder;
@@ -102,6 +112,30 @@ TEST_F(Launch, ThePromptShowsTheCommandToCompleteInItsBox) {
   auto first = std::find(P().soundLog.begin(), P().soundLog.end(), "tone 864 1");
   ASSERT_NE(first, P().soundLog.end());
   EXPECT_EQ(std::vector<std::string>(first, P().soundLog.end()), chirps);
+}
+
+// Upper case is for the screen only: the typing echoes as typed and the command keeps its case.
+TEST_F(Launch, ThePromptShowsTheCommandInUpperCaseAndTheTypingAsTyped) {
+  struct Case {
+    const char* name;
+    const char* menu;
+    std::string shown;  // row 14 from column 25
+  };
+  for (const Case& c : {
+           Case{"a lower-case command", "edit -,edit letter,x\r\n", " EDIT LETTER "},
+           Case{"a mixed-case command before X", "Grep -,cd Docs,grep Foo,X\r\n", " GREP FOO "},
+           Case{"the title when the first command is x", "list -,x\r\n", " LIST -       "},
+       }) {
+    SCOPED_TRACE(c.name);
+    MenuRun run;
+    run.drive.Write("MENU.DAT", c.menu);
+    run.P().device.Type("\rnotes.Txt");
+    EXPECT_EQ(run.Run(), STOPPED_BY_SCRIPT) << "the script ends while the answer is typed";
+    const int typingCol = 25 + static_cast<int>(c.shown.size());
+    EXPECT_EQ(run.Row(14, 25, typingCol - 1), c.shown);
+    EXPECT_EQ(run.Row(14, typingCol, typingCol + 8), "notes.Txt");
+    EXPECT_EQ(run.P().console.Screen().cursorCol, typingCol + 9);
+  }
 }
 
 TEST_F(Launch, EnterOnAnEmptyMenuWritesOnlyTheFrameLines) {

@@ -1,5 +1,6 @@
-// MENU.DAT: splitting a line into fields, loading (where the file is, upper case, the 60-line
-// limit, line ends), writing byte for byte, and a failing write that leaves the old file whole.
+// MENU.DAT: splitting a line into fields, loading (where the file is, upper-case titles and
+// commands as written, the 60-line limit, line ends), writing byte for byte, and a failing write
+// that leaves the old file whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,7 +93,7 @@ class MenuFileTest : public MenuScenario {
   MenuState state;
 };
 
-TEST_F(MenuFileTest, LinesBecomeUpperCaseEntries) {
+TEST_F(MenuFileTest, LinesBecomeEntries) {
   std::string seventy;
   for (int i = 1; i <= 70; ++i) seventy += "LINE " + std::to_string(i) + ",CMD " + std::to_string(i) + "\r\n";
   std::vector<Fields> first60;
@@ -104,7 +105,7 @@ TEST_F(MenuFileTest, LinesBecomeUpperCaseEntries) {
   };
   for (const Case& c : {
            Case{"empty file", "", {}},
-           Case{"lower case", "games,cd \\games\r\n", {{"GAMES", "CD \\GAMES"}}},
+           Case{"lower case", "games,cd \\games\r\n", {{"GAMES", "cd \\games"}}},
            Case{"last line without an end", "A,ONE\r\nB,TWO", {{"A", "ONE"}, {"B", "TWO"}}},
            Case{"lone carriage returns and line feeds", "A\rB\nC\r\nD\r\n", {{"A"}, {"B"}, {"C"}, {"D"}}},
            Case{"an empty line counts as an entry", "A\r\n\r\nC\r\n", {{"A"}, {}, {"C"}}},
@@ -119,6 +120,32 @@ TEST_F(MenuFileTest, LinesBecomeUpperCaseEntries) {
     EXPECT_EQ(state.entryCount, static_cast<int>(c.entries.size())) << c.name;
     EXPECT_EQ(Loaded(), c.entries) << c.name;
     EXPECT_EQ(drive.Read("WORK/MENU.DAT"), c.contents) << c.name << ": reading leaves the file alone";
+  }
+}
+
+// Host commands depend on case: only the title, which the pages show and the search compares,
+// is made upper case.
+TEST_F(MenuFileTest, HandWrittenTitlesBecomeUpperCaseWhileCommandsKeepTheirCase) {
+  struct Case {
+    const char* name;
+    const char* line;
+    Fields entry;
+  };
+  for (const Case& c : {
+           Case{"host commands", "Host Tools,ls /etc/hostname,grep Foo notes.txt,ECHO Hello,X",
+                {"HOST TOOLS", "ls /etc/hostname", "grep Foo notes.txt", "ECHO Hello", "X"}},
+           Case{"a lower-case return command", "games,cd \\games,x", {"GAMES", "cd \\games", "x"}},
+           Case{"a title in upper case already", "EDIT -,Edit ReadMe.Txt", {"EDIT -", "Edit ReadMe.Txt"}},
+           Case{"a comma at a command's start", "t,,Run", {"T", ",Run"}},
+           Case{"a comma at the title's start", ",a,b", {",A", "b"}},
+           Case{"blanks and digits stay", " mixed 1 , Cd Dir ", {" MIXED 1 ", " Cd Dir "}},
+           Case{"twelve fields in lower case", "t,a,b,c,d,e,f,g,h,i,j,k",
+                {"T", "a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+       }) {
+    drive.Write("WORK/MENU.DAT", std::string(c.line) + "\r\n");
+    state = MenuState{};
+    Load();
+    EXPECT_EQ(Loaded(), std::vector<Fields>{c.entry}) << c.name;
   }
 }
 
@@ -249,15 +276,29 @@ TEST_F(MenuFileTest, LoadingThenRewritingKeepsWhatTheTableHolds) {
 }
 
 // The titles are filled to 12 characters when the pages are first drawn; the rewrite keeps them.
-TEST_F(MenuFileTest, ALowerCaseLineComesBackUpperCaseWithItsTitleFilled) {
-  drive.Write("WORK/MENU.DAT", "games,cd \\games\r\n");
-  state.highlightFore = HIGHLIGHT_FORE;
-  state.highlightBack = HIGHLIGHT_BACK;
-  Load();
-  DrawMainScreen(P().Get());
-  DrawMenuPages(state, P().Get());
-  Write();
-  EXPECT_EQ(drive.Read("WORK/MENU.DAT"), "GAMES       ,CD \\GAMES\r\n");
+TEST_F(MenuFileTest, AHandWrittenLineComesBackWithItsTitleUpperCaseAndFilledAndItsCommandsAsWritten) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* after;
+  };
+  for (const Case& c : {
+           Case{"lower case", "games,cd \\games\r\n", "GAMES       ,cd \\games\r\n"},
+           Case{"mixed case", "Tools,ls /etc/hostname,grep Foo notes.txt,ECHO Hello,x\r\n",
+                "TOOLS       ,ls /etc/hostname,grep Foo notes.txt,ECHO Hello,x\r\n"},
+           Case{"a long title", "a very long title,Run It\r\nB,b\r\n",
+                "A VERY LONG TITLE,Run It\r\nB           ,b\r\n"},
+       }) {
+    drive.Write("WORK/MENU.DAT", c.before);
+    state = MenuState{};
+    state.highlightFore = HIGHLIGHT_FORE;
+    state.highlightBack = HIGHLIGHT_BACK;
+    Load();
+    DrawMainScreen(P().Get());
+    DrawMenuPages(state, P().Get());
+    Write();
+    EXPECT_EQ(drive.Read("WORK/MENU.DAT"), c.after) << c.name;
+  }
 }
 
 TEST_F(MenuFileTest, AFailingWriteLeavesTheOldFileWhole) {
