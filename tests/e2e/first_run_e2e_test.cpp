@@ -55,12 +55,13 @@ TEST(FirstRun, InstallsWithEnterEnterYShowsTheMenuAndRunsAStarterEntry) {
     EXPECT_TRUE(drive.Read(file).has_value()) << file;
   }
 
-  // HELLO (entry 3) echoes, pauses, and comes back to the menu.
+  // HELLO (entry 3) echoes its text in the case the menu file holds, pauses, and comes back
+  // to the menu.
   ASSERT_TRUE(session->SendKeys({"Down", "Down"}));
   ASSERT_TRUE(session->WaitFor("HELLO highlighted", [](const Screen& s) { return s.Colours(5, 3) == (ColourPair{14, 0, true}); }));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitFor("the entry's output", [](const Screen& s) {
-    return s.RowStartingWith("HELLO FROM QUORRA") == 1 && s.RowStartingWith("Press any key to continue") == 2;
+    return s.RowStartingWith("Hello from Quorra") == 1 && s.RowStartingWith("Press any key to continue") == 2;
   }));
   ASSERT_TRUE(session->SendText("k"));
   ASSERT_TRUE(session->WaitFor("the menu again with entry 1 highlighted", [](const Screen& s) {
