@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* RERUN = "RERUN OF THE LAST TASK";
 
-// The row (from 1) whose text begins with `text`, 0 when none does.
-int RowStartingWith(const Screen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Height(); ++row) {
-    if (screen.Text(row).rfind(text, 0) == 0) return row;
-  }
-  return 0;
-}
-
 // The first row (from 1) that holds `text`, 0 when none does.
 int RowHolding(const Screen& screen, const std::string& text) {
   for (int row = 1; row <= screen.Height(); ++row) {
@@ -73,7 +65,7 @@ TEST_P(FailingMenuEnd, LeavesTheMessageAboveThePromptAndDoesNotRerunTheLastTask)
   }
   ASSERT_TRUE(session->WaitFor("the message with the prompt below it", [&](const Screen& s) {
     const int message = RowHolding(s, c.message);
-    const int prompt = RowStartingWith(s, "C:\\UM>");
+    const int prompt = s.RowStartingWith("C:\\UM>");
     return message > 0 && prompt > message;
   }));
   // Given time, nothing runs again: the screen stays as it is.
