@@ -109,7 +109,9 @@ std::string TwelveHourText(const std::string& time24) {
     hour -= 12;
     letter = 'p';
   }
-  return (hour < 10 ? "0" : "") + std::to_string(hour) + time24.substr(2, 3) + letter;
+  // Characters 3 to 5, as far as the stored time has them: ALARMX.DAT is the user's to edit.
+  const std::string minutes = time24.size() > 2 ? time24.substr(2, 3) : "";
+  return (hour < 10 ? "0" : "") + std::to_string(hour) + minutes + letter;
 }
 
 void SaveAlarmSettings(const MenuState& state, platform::Platform& p) { WriteSettings(state, p, true); }

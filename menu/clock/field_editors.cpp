@@ -39,7 +39,10 @@ int LeadingNumber(const std::string& text) {
 
 void EditDateField(platform::Console& console, std::string& date) {
   platform::Console::TrapHold hold(console);
+  // A stored date that does not fit the field is cut to it, so that a typed date always ends
+  // the field with the ten characters the dialog accepts.
   if (date.size() < 10) date = DATE_TEMPLATE;
+  date.resize(10);
   const int row = console.CursorRow(), col = console.CursorCol();
   console.Print(date);
   console.Locate(row, col);
@@ -71,6 +74,7 @@ void EditTimeField(platform::Console& console, std::string& time12, std::string&
   for (;;) {
     int position = 0;
     if (time12.size() < 6) time12 = TIME_TEMPLATE;
+    time12.resize(6);
     console.Print(time12);
     console.Locate(row, col);
     console.ShowCursor(true);

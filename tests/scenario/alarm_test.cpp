@@ -88,6 +88,40 @@ TEST_F(AlarmScenario, StoredTimesAreShownInTwelveHourForm) {
   }
 }
 
+// ALARMX.DAT is the user's to edit: whatever it holds, the dialog opens, a typed date and time
+// end their fields, and the settings are saved.
+TEST_F(AlarmScenario, AnyStoredSettingsCanBeEditedAndSaved) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a one-character time", {"12-22-2026", "7", "07a", "ALARM", ""}},
+      {"an empty time line before others", {"12-22-2026", "", "", "ALARM"}},
+      {"a date longer than its field", {"12-22-2026-and-more", "07:30", "07:30a", "OFF", ""}},
+      {"a long date without dashes", {std::string(300, '1'), "07:30", "07:30a", "OFF", ""}},
+      {"an hour and minutes out of range", {"12-22-2026", "99:99", "87:99p", "EVENT", "X.BAT"}},
+      {"a time longer than its field", {"12-22-2026", "07:30:00 and more", "07:30a", "OFF", ""}},
+      {"binary junk", {"\x01\x02\xff", "\xff\xfe", "\x1b[2J", "ALARM", "\x7f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuState state;
+    state.homeDir = "C:\\UM\\";
+    state.alarm = AlarmSettings{};
+    std::string* fields[] = {&state.alarm.alarmDate, &state.alarm.alarmTime, &state.alarm.alarmTimeText,
+                             &state.alarm.alarmStatus, &state.alarm.eventFile};
+    for (std::size_t i = 0; i < c.lines.size(); ++i) *fields[i] = c.lines[i];
+    P().device.Type("12232026");
+    P().device.Type("0915p");
+    P().device.Type("off\r");
+    P().device.Pause(2);
+    EXPECT_THROW(EditAlarmSettings(state, P().Get()), platform::Restart);
+    const std::string saved = drive.Read("UM/ALARMX.DAT");
+    EXPECT_TRUE(saved.starts_with(Lines({"12-23-2026", "21:15", "09:15p", "OFF"}))) << saved;
+  }
+}
+
 TEST_F(AlarmScenario, AnUnknownStatusIsAskedAgain) {
   OpenDialog();
   P().device.Type("\r\r");
