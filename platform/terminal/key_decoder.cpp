@@ -214,16 +214,33 @@ std::optional<int> AltCode(unsigned char c) {
   }
 }
 
-KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> known) : utf8_(utf8) {
+std::chrono::milliseconds EscapeDelayFrom(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return ESCAPE_TIMEOUT;
+  long long ms = 0;
+  for (const char* c = setting; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return ESCAPE_TIMEOUT;
+    ms = std::min(ms * 10 + (*c - '0'), static_cast<long long>(LONGEST_ESCAPE_DELAY.count()));
+  }
+  return std::chrono::milliseconds(ms);
+}
+
+KeyDecoder::KeyDecoder(bool utf8, std::vector<KeySequence> known, std::chrono::milliseconds escapeDelay)
+    : utf8_(utf8), escapeDelay_(escapeDelay) {
   for (KeySequence& k : known) {
     if (k.bytes.size() >= 2 && k.bytes[0] == ESC && !k.key.empty()) known_.push_back(std::move(k));
   }
 }
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, MonoTime at) {
+  lastByte_ = at;
   buffer_.append(bytes);
   while (!buffer_.empty() && DecodeFront(false) == Step::Done) {
   }
+}
+
+std::optional<MonoTime> KeyDecoder::Deadline() const {
+  if (!Pending()) return std::nullopt;
+  return lastByte_ + escapeDelay_;
 }
 
 void KeyDecoder::TimeOut() {

@@ -9,12 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/device.h"
 
 namespace platform {
 
-// How long after a lone ESC the Escape key is taken as pressed alone.
+// How long after a lone ESC the Escape key is taken as pressed alone, unless the user's
+// ESCDELAY (milliseconds, as for every curses program) says otherwise; longer settings are
+// cut to the longest.
 inline constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
+inline constexpr std::chrono::milliseconds LONGEST_ESCAPE_DELAY{10'000};
+// The Escape delay an ESCDELAY setting asks for (null: not set). Anything but a whole number
+// of milliseconds is ignored.
+std::chrono::milliseconds EscapeDelayFrom(const char* setting);
 
 // A terminal's own sequence for a key (from its terminfo entry).
 struct KeySequence {
@@ -26,12 +33,17 @@ class KeyDecoder {
  public:
   // utf8: input characters are UTF-8 (else Latin-1). `known`: the terminal's own key strings,
   // used for sequences the generic xterm/VT/rxvt/Linux-console decoding does not know.
-  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> known = {});
+  // escapeDelay: how long an unfinished key waits for its next byte.
+  explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> known = {},
+                      std::chrono::milliseconds escapeDelay = ESCAPE_TIMEOUT);
 
-  // Bytes as they came from the terminal; complete keys join the queue.
-  void Feed(std::string_view bytes);
-  // No byte followed within ESCAPE_TIMEOUT: what waits is decided (a lone ESC is Escape, an
-  // unfinished sequence is dropped).
+  // Bytes as they came from the terminal at time `at`; complete keys join the queue.
+  void Feed(std::string_view bytes, MonoTime at = MonoTime{0});
+  // When what waits is decided if no byte comes before: the last byte's time plus the
+  // Escape delay. Nothing while nothing waits.
+  std::optional<MonoTime> Deadline() const;
+  // No byte followed in time: what waits is decided (a lone ESC is Escape, an unfinished
+  // sequence is dropped).
   void TimeOut();
   // Bytes of an unfinished key wait for more.
   bool Pending() const { return !buffer_.empty() || discarding_; }
@@ -57,6 +69,8 @@ class KeyDecoder {
 
   bool utf8_;
   std::vector<KeySequence> known_;
+  std::chrono::milliseconds escapeDelay_;
+  MonoTime lastByte_{0};
   std::string buffer_;
   bool discarding_ = false;  // the rest of an overlong sequence is dropped up to its final byte
   std::deque<Key> keys_;

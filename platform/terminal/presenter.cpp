@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
 
 namespace platform {
 namespace {
@@ -79,6 +78,8 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
   return lines;
 }
 
+bool IsSgr(std::string_view s) { return s.size() > 2 && s.substr(0, 2) == CSI && s.back() == 'm'; }
+
 }  // namespace
 
 std::string SmallTerminalNotice(TerminalSize size) {
@@ -112,7 +113,12 @@ int NearestTerminalColor(int value, int colors) {
   return PcToAnsi(best);
 }
 
-Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) { BuildPens(true); }
+Presenter::Presenter(TerminalCaps caps) : caps_(std::move(caps)) {
+  const bool alternateSet = !caps_.enterAlternate.empty() && !caps_.leaveAlternate.empty();
+  glyphs_ = MakeGlyphTable(caps_.utf8, caps_.latin1, alternateSet ? caps_.alternateChars : "");
+  usesAlternate_ = std::any_of(glyphs_.begin(), glyphs_.end(), [](const TerminalGlyph& g) { return g.alternate; });
+  BuildPens(true);
+}
 
 void Presenter::BuildPens(bool blinkEnabled) {
   const bool manyColors = caps_.colors >= 16;
@@ -132,13 +138,14 @@ void Presenter::Invalidate() {
   valid_ = false;
   noticeShown_ = false;
   pen_.reset();
+  alternate_.reset();
   curRow_ = curCol_ = -1;
   cursorShown_.reset();
   cursorShape_.reset();
 }
 
 std::string Presenter::Release() const {
-  return caps_.resetAttributes + caps_.cursorShapeReset + caps_.cursorVisible;
+  return (usesAlternate_ ? caps_.leaveAlternate : std::string()) + caps_.resetAttributes + caps_.cursorShapeReset + caps_.cursorVisible;
 }
 
 std::string Presenter::Present(const ScreenState& screen, TerminalSize size) {
@@ -156,6 +163,7 @@ std::string Presenter::Present(const ScreenState& screen, TerminalSize size) {
   } else {
     DrawChanges(out, screen, blinkChanged);
   }
+  SetAlternate(out, false);  // between frames the terminal is in its normal set
   PlaceCursor(out, screen);
   last_ = screen;
   return out;
@@ -163,6 +171,7 @@ std::string Presenter::Present(const ScreenState& screen, TerminalSize size) {
 
 void Presenter::DrawNotice(std::string& out, TerminalSize size) {
   SetPen(out, Pen{});
+  SetAlternate(out, false);
   out += "\x1b[H\x1b[2J";
   curRow_ = curCol_ = 1;
   const std::vector<std::string> lines = WrapText(SmallTerminalNotice(size), std::max(size.cols, 1));
@@ -187,6 +196,8 @@ void Presenter::DrawFull(std::string& out, const ScreenState& screen, TerminalSi
   noticeShown_ = false;
   if (cursorShown_.value_or(true)) out += caps_.cursorInvisible;
   cursorShown_ = false;
+  // The alternate set made available again (a child may have changed it), its state unknown.
+  if (usesAlternate_ && !alternate_) out += caps_.enableAlternate;
 
   const bool margin = size.rows > SCREEN_ROWS || size.cols > SCREEN_COLS;
   const int borderColor = NearestTerminalColor(screen.border, caps_.colors);
@@ -250,14 +261,19 @@ void Presenter::DrawChanges(std::string& out, const ScreenState& screen, bool bl
 std::size_t Presenter::GapCost(const ScreenState& screen, int row, int fromCol, int toCol) const {
   std::size_t cost = 0;
   Pen pen = pen_.value_or(Pen{});
+  bool alternate = alternate_.value_or(false);
   for (int col = fromCol; col <= toCol; ++col) {
-    const std::uint8_t ch = screen.Char(row, col);
+    const TerminalGlyph& glyph = glyphs_[screen.Char(row, col)];
     const Pen& want = pens_[screen.Attr(row, col)];
     if (!(want == pen)) {
       cost += 8;  // about what a colour change costs; a move rarely costs more
       pen = want;
     }
-    cost += caps_.utf8 ? Cp437Utf8(ch).size() : 1;
+    if (glyph.alternate != alternate) {
+      cost += (glyph.alternate ? caps_.enterAlternate : caps_.leaveAlternate).size();
+      alternate = glyph.alternate;
+    }
+    cost += glyph.size;
   }
   return cost;
 }
@@ -279,11 +295,9 @@ void Presenter::PlaceCursor(std::string& out, const ScreenState& screen) {
 void Presenter::PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr) {
   MoveTo(out, termRow, termCol);
   SetPen(out, pens_[attr]);
-  if (caps_.utf8) {
-    for (char byte : Cp437Utf8(ch)) out.push_back(byte);
-  } else {
-    out.push_back(Cp437Ascii(ch));
-  }
+  const TerminalGlyph& glyph = glyphs_[ch];
+  SetAlternate(out, glyph.alternate);
+  out.append(glyph.bytes.data(), glyph.size);
   // After the last column the terminal waits to wrap: its position is no longer certain.
   if (termCol >= size_.cols) {
     curRow_ = curCol_ = -1;
@@ -331,6 +345,12 @@ void Presenter::MoveTo(std::string& out, int row, int col) {
   curCol_ = col;
 }
 
+void Presenter::SetAlternate(std::string& out, bool want) {
+  if (!usesAlternate_ || alternate_ == want) return;
+  out += want ? caps_.enterAlternate : caps_.leaveAlternate;
+  alternate_ = want;
+}
+
 void Presenter::SetPen(std::string& out, const Pen& want) {
   if (pen_ && *pen_ == want) return;
   // Built in a small buffer and appended once: this runs for most cells of a busy frame.
@@ -361,7 +381,8 @@ void Presenter::SetPen(std::string& out, const Pen& want) {
   // Without a known state, or where turning bold or blink off is better done by a reset on
   // older terminals, start again from the defaults.
   const bool turnsOff = pen_ && ((pen_->bold && !want.bold) || (pen_->blink && !want.blink));
-  if (!pen_ || (turnsOff && caps_.colors < 16)) {
+  const bool reset = !pen_ || (turnsOff && caps_.colors < 16);
+  if (reset) {
     add(0);
     if (want.bold) add(1);
     if (want.blink) add(5);
@@ -375,6 +396,8 @@ void Presenter::SetPen(std::string& out, const Pen& want) {
   }
   *end++ = 'm';
   out.append(buffer, end);
+  // Where the alternate set is itself an SGR (ANSI.SYS's font 11), a reset leaves it.
+  if (reset && IsSgr(caps_.enterAlternate)) alternate_ = false;
   pen_ = want;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "platform/terminal/glyphs.h"
 
 namespace platform {
 
@@ -21,7 +22,8 @@ struct TerminalSize {
 // What the presenter needs to know of a terminal. The defaults are the ANSI/xterm forms.
 struct TerminalCaps {
   int colors = 256;             // palette size: 8, 16, 88, 256...
-  bool utf8 = true;             // glyphs as UTF-8, else as ASCII stand-ins
+  bool utf8 = true;             // glyphs as UTF-8, else as below
+  bool latin1 = false;          // without UTF-8: Latin-1 bytes for the glyphs Latin-1 has
   bool backColorErase = false;  // clearing the screen paints the current background
   std::string cursorInvisible = "\x1b[?25l";
   std::string cursorVisible = "\x1b[?25h";
@@ -32,6 +34,11 @@ struct TerminalCaps {
   // Cursor addressing (1-based) for a terminal whose differs from ANSI CUP; then no relative
   // moves are used either. Empty: ANSI.
   std::function<std::string(int row, int col)> cursorAddress;
+  // Without UTF-8, lines, shades, arrows and the like come from the terminal's alternate
+  // character set: terminfo's acsc pairs (VT100 name, character to send) and the strings that
+  // enter and leave it and make it available. Empty: none.
+  std::string alternateChars;
+  std::string enterAlternate, leaveAlternate, enableAlternate;
 };
 
 // Shown instead of the picture while the terminal is smaller than 80 x 25.
@@ -53,7 +60,8 @@ class Presenter {
   std::string Present(const ScreenState& screen, TerminalSize size);
   // The terminal no longer shows the last frame (a child ran): the next Present draws all.
   void Invalidate();
-  // The bytes that hand the terminal back: attributes reset, cursor shape reset, cursor shown.
+  // The bytes that hand the terminal back: the normal character set, attributes reset, cursor
+  // shape reset, cursor shown.
   // The cursor stays where the last frame left it.
   std::string Release() const;
 
@@ -79,12 +87,15 @@ class Presenter {
   Pen MarginPen(int background) const;
   void MoveTo(std::string& out, int row, int col);
   void SetPen(std::string& out, const Pen& want);
+  void SetAlternate(std::string& out, bool want);
   std::size_t GapCost(const ScreenState& screen, int row, int fromCol, int toCol) const;
   void BuildPens(bool blinkEnabled);
 
   TerminalCaps caps_;
   std::array<Pen, 256> pens_{};  // per attribute byte, for the current blink setting
   bool pensBlink_ = true;
+  GlyphTable glyphs_;
+  bool usesAlternate_ = false;   // some glyph comes from the alternate character set
 
   bool valid_ = false;           // the terminal shows `last_` (or the notice)
   bool noticeShown_ = false;
@@ -93,6 +104,7 @@ class Presenter {
   int rowOffset_ = 0, colOffset_ = 0;
 
   std::optional<Pen> pen_;       // unknown after a hand-over
+  std::optional<bool> alternate_;  // in the alternate character set; unknown after a hand-over
   int curRow_ = -1, curCol_ = -1;  // terminal cursor, 1-based; -1 unknown
   std::optional<bool> cursorShown_;
   std::optional<CursorShape> cursorShape_;

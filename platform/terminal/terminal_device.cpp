@@ -140,11 +140,31 @@ TerminalSize QuerySize() {
   return TerminalSize{};
 }
 
+// The line's output speed in bits per second (0 where unknown), for the padding of delays.
+int OutputBaud() {
+  termios t{};
+  if (tcgetattr(STDOUT_FILENO, &t) != 0) return 0;
+  struct Speed {
+    speed_t code;
+    int baud;
+  };
+  static constexpr Speed SPEEDS[] = {
+      {B300, 300},       {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+      {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200}, {B230400, 230400},
+      {B460800, 460800}, {B921600, 921600},
+  };
+  const speed_t code = cfgetospeed(&t);
+  for (const Speed& s : SPEEDS) {
+    if (s.code == code) return s.baud;
+  }
+  return 0;
+}
+
 }  // namespace
 
 struct TerminalDevice::Impl {
-  Impl(Clock& c, TerminalDescription d)
-      : clock(c), presenter(std::move(d.caps)), decoder(presenter.Caps().utf8, std::move(d.keys)) {}
+  Impl(Clock& c, TerminalDescription d, std::chrono::milliseconds escapeDelay)
+      : clock(c), presenter(std::move(d.caps)), decoder(presenter.Caps().utf8, std::move(d.keys), escapeDelay) {}
 
   void WriteAll(std::string_view bytes);
   void Redraw();
@@ -159,7 +179,6 @@ struct TerminalDevice::Impl {
   bool havePicture = false;
   TerminalSize size;
   std::size_t bytesSent = 0;
-  MonoTime lastByte{0};
   bool inputClosed = false;
   bool suspended = false;
   int wakeRead = -1, wakeWrite = -1;
@@ -239,11 +258,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
     return nullptr;
   }
   std::setlocale(LC_ALL, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const char* term = std::getenv("TERM");
-  TerminalDescription description = DescribeTerminal(term ? term : "", utf8);
+  TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud());
   if (!description.problem.empty()) {
-    problem = description.problem;
+    problem = std::string(program_invocation_short_name) + ": " + description.problem;
     return nullptr;
   }
   termios saved{};
@@ -257,7 +275,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
     return nullptr;
   }
 
-  auto impl = std::make_unique<Impl>(clock, std::move(description));
+  auto impl = std::make_unique<Impl>(clock, std::move(description), EscapeDelayFrom(std::getenv("ESCDELAY")));
   impl->wakeRead = wake[0];
   impl->wakeWrite = wake[1];
   impl->stdinFlags = fcntl(STDIN_FILENO, F_GETFL);
@@ -311,12 +329,11 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
   for (;;) {
     if (auto k = d.decoder.Next()) return k;
     MonoTime now = d.clock.Now();
-    const MonoTime escapeEnd = d.lastByte + ESCAPE_TIMEOUT;
-    if (d.decoder.Pending() && now >= escapeEnd) {
+    if (const auto escapeEnd = d.decoder.Deadline(); escapeEnd && now >= *escapeEnd) {
       d.decoder.TimeOut();
       continue;
     }
-    const MonoTime until = d.decoder.Pending() ? std::min(deadline, escapeEnd) : deadline;
+    const MonoTime until = std::min(deadline, d.decoder.Deadline().value_or(deadline));
     const long long waitNs = std::max<long long>(0, (until - now).count());
     // Rounded up, so that a wait never turns into a string of zero-length polls.
     const int waitMs = static_cast<int>(std::min<long long>((waitNs + 999'999) / 1'000'000, 1'000'000'000));
@@ -332,8 +349,7 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
       char bytes[4096];
       const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
       if (n > 0) {
-        d.lastByte = d.clock.Now();
-        d.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        d.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), d.clock.Now());
         activity = true;
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
         d.inputClosed = true;  // the terminal has hung up: no more keys
@@ -341,7 +357,8 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
     }
     if (activity || ready < 0) continue;
     now = d.clock.Now();
-    const bool escapeDue = d.decoder.Pending() && now >= d.lastByte + ESCAPE_TIMEOUT;
+    const auto escapeEnd = d.decoder.Deadline();
+    const bool escapeDue = escapeEnd && now >= *escapeEnd;
     if (now >= deadline && !escapeDue) return std::nullopt;
   }
 }

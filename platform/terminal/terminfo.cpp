@@ -1,12 +1,12 @@
 // The terminal's description read through ncursesw's terminfo level (setupterm, tigetnum,
-// tigetstr, tiparm); the curses screen layer is never started.
+// tigetstr, tiparm); the curses screen layer is never started. Delays in the strings are
+// turned into pad characters here, so that the presenter only ever sends plain bytes.
 #include "platform/terminal/terminfo.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 #include "platform/console.h"
 
@@ -20,8 +20,10 @@ namespace {
 constexpr std::string_view ANSI_CURSOR_ADDRESS = "\x1b[%i%p1%d;%p2%dH";
 // DECSCUSR shapes: blinking block and blinking underline, as the PC's cursor blinks.
 constexpr int SHAPE_BLOCK = 1, SHAPE_UNDERLINE = 3;
+// Bits a character takes on the line, as curses counts them for pad characters.
+constexpr long BITS_PER_PAD = 9;
 
-std::optional<std::string> String(const char* name) {
+std::optional<std::string> Raw(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return std::nullopt;
   return std::string(value);
@@ -33,7 +35,7 @@ std::string Expand(const std::string& pattern, int a) {
 }
 
 void AddKey(std::vector<KeySequence>& keys, const char* name, Key key) {
-  if (const auto bytes = String(name)) keys.push_back({*bytes, std::move(key)});
+  if (const auto bytes = Raw(name)) keys.push_back({*bytes, std::move(key)});
 }
 
 std::vector<KeySequence> ReadKeys() {
@@ -72,22 +74,98 @@ std::vector<KeySequence> ReadKeys() {
   return keys;
 }
 
+Padding ReadPadding(int baud) {
+  Padding p;
+  p.xon = tigetflag("xon") > 0;
+  p.padBaud = std::max(tigetnum("pb"), 0);
+  p.baud = baud;
+  if (const auto pad = Raw("pad"); pad && !pad->empty()) p.padChar = (*pad)[0];
+  p.noPadChar = tigetflag("npc") > 0;
+  return p;
+}
+
+std::string CannotPlaceTheCursor(const std::string& term, bool known) {
+  const std::string which = term.empty() ? "TERM not set"
+                            : known      ? "TERM=" + term
+                                         : "TERM=" + term + ", a type terminfo does not know";
+  return "this terminal (" + which +
+         ") cannot place the cursor; run Quorra in a terminal such as xterm, or set TERM to the "
+         "terminal's type";
+}
+
 }  // namespace
 
-TerminalDescription DescribeTerminal(const std::string& term, bool utf8) {
+std::string ApplyPadding(std::string_view text, const Padding& padding, int affected) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t mark = text.find("$<", i);
+    if (mark == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, mark - i));
+    // $< digits [. digit] [*] [/] >, in tenths of a millisecond here.
+    std::size_t j = mark + 2;
+    long tenths = 0;
+    bool digits = false;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+      tenths = std::min(tenths * 10 + (text[j++] - '0'), 10'000'000L);
+      digits = true;
+    }
+    tenths *= 10;
+    if (j < text.size() && text[j] == '.') {
+      ++j;
+      if (j < text.size() && text[j] >= '0' && text[j] <= '9') tenths += text[j++] - '0';
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+    }
+    bool perLine = false, mandatory = false;
+    while (j < text.size() && (text[j] == '*' || text[j] == '/')) (text[j++] == '*' ? perLine : mandatory) = true;
+    if (!digits || j >= text.size() || text[j] != '>') {
+      i = mark + 2;  // not a delay after all: the mark alone is dropped
+      continue;
+    }
+    i = j + 1;
+    if (perLine) tenths *= std::max(affected, 1);
+    const bool applies = mandatory || (!padding.xon && padding.padBaud > 0 && padding.baud >= padding.padBaud);
+    if (!applies || padding.noPadChar) continue;
+    const long count = tenths * padding.baud / (BITS_PER_PAD * 10'000);
+    out.append(static_cast<std::size_t>(count), padding.padChar);
+  }
+  return out;
+}
+
+TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud) {
   TerminalDescription d;
-  d.caps.utf8 = utf8;
-  const bool linuxConsole = term.rfind("linux", 0) == 0;
-  if (linuxConsole) d.caps.cursorUnderline = d.caps.cursorBlock = d.caps.cursorShapeReset = "";
+  d.caps.utf8 = codeset == "UTF-8";
+  d.caps.latin1 = codeset == "ISO-8859-1";
   int status = 0;
   if (term.empty() || setupterm(term.c_str(), STDOUT_FILENO, &status) != 0) {
-    // Unknown to terminfo: the ANSI forms, with as many colours as the name promises.
-    const char* colorTerm = std::getenv("COLORTERM");
-    const bool many = term.find("256") != std::string::npos || (colorTerm && *colorTerm);
-    d.caps.colors = many ? 256 : 8;
+    d.problem = CannotPlaceTheCursor(term, false);
     return d;
   }
   d.known = true;
+  const Padding padding = ReadPadding(baud);
+  const auto String = [&padding](const char* name) -> std::optional<std::string> {
+    auto value = Raw(name);
+    if (value) value = ApplyPadding(*value, padding);
+    return value;
+  };
+  const auto cup = Raw("cup");
+  if (!cup) {
+    d.problem = CannotPlaceTheCursor(term, true);
+    del_curterm(cur_term);
+    return d;
+  }
+  // The delay comes after tiparm has filled in the parameters; an ANSI pattern whose delay
+  // sends nothing is plain ANSI, with its shorter relative moves.
+  if (ApplyPadding(*cup, padding) != ANSI_CURSOR_ADDRESS) {
+    d.caps.cursorAddress = [pattern = *cup, padding](int row, int col) {
+      const char* s = tiparm(pattern.c_str(), row - 1, col - 1);
+      return s ? ApplyPadding(s, padding) : std::string();
+    };
+  }
   // No colours at all (a VT100): the ANSI colours are sent all the same.
   const int paletteSize = tigetnum("colors");
   d.caps.colors = paletteSize >= 8 ? paletteSize : 8;
@@ -95,21 +173,20 @@ TerminalDescription DescribeTerminal(const std::string& term, bool utf8) {
   if (auto s = String("civis")) d.caps.cursorInvisible = *s;
   if (auto s = String("cnorm")) d.caps.cursorVisible = *s;
   if (auto s = String("sgr0")) d.caps.resetAttributes = *s;
-  if (auto ss = String("Ss")) {
-    d.caps.cursorUnderline = Expand(*ss, SHAPE_UNDERLINE);
-    d.caps.cursorBlock = Expand(*ss, SHAPE_BLOCK);
+  if (term.rfind("linux", 0) == 0) {
+    d.caps.cursorUnderline = d.caps.cursorBlock = d.caps.cursorShapeReset = "";
+  } else if (auto ss = Raw("Ss")) {
+    d.caps.cursorUnderline = ApplyPadding(Expand(*ss, SHAPE_UNDERLINE), padding);
+    d.caps.cursorBlock = ApplyPadding(Expand(*ss, SHAPE_BLOCK), padding);
     const auto se = String("Se");
-    d.caps.cursorShapeReset = se ? *se : Expand(*ss, 0);
+    d.caps.cursorShapeReset = se ? *se : ApplyPadding(Expand(*ss, 0), padding);
   }
-  const auto cup = String("cup");
-  if (!cup) {
-    d.problem = "This terminal (" + term + ") cannot place the cursor; Quorra needs one that can.";
-  } else if (*cup != ANSI_CURSOR_ADDRESS) {
-    const std::string pattern = *cup;
-    d.caps.cursorAddress = [pattern](int row, int col) {
-      const char* s = tiparm(pattern.c_str(), row - 1, col - 1);
-      return s ? std::string(s) : std::string();
-    };
+  const auto acsc = String("acsc"), smacs = String("smacs"), rmacs = String("rmacs");
+  if (acsc && smacs && rmacs) {
+    d.caps.alternateChars = *acsc;
+    d.caps.enterAlternate = *smacs;
+    d.caps.leaveAlternate = *rmacs;
+    d.caps.enableAlternate = String("enacs").value_or("");
   }
   d.keys = ReadKeys();
   // Everything needed has been copied out; tiparm needs no loaded entry.

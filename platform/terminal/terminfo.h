@@ -1,8 +1,9 @@
 // What the terminfo database says of a terminal: the presenter's capabilities and the
-// terminal's own key strings, with the ANSI/xterm forms where it says nothing.
+// terminal's own key strings, every string with its padding already dealt with.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
@@ -17,7 +18,22 @@ struct TerminalDescription {
   std::string problem;   // non-empty: the program cannot run on it (no cursor addressing)
 };
 
-// Reads the entry of `term` (empty: the ANSI/xterm defaults). utf8: the locale's character set.
-TerminalDescription DescribeTerminal(const std::string& term, bool utf8);
+// Reads the entry of `term` (empty: TERM is not set). codeset: the locale's character set as
+// nl_langinfo(CODESET) names it ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"); baud: the line's
+// output speed, which decides how much padding a delay takes (0: unknown).
+TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud);
+
+// How a terminal wants its delays: terminfo's "$<5>" (milliseconds; "*" per line affected,
+// "/" mandatory) becomes pad characters where they apply, and nothing elsewhere.
+struct Padding {
+  bool xon = false;        // the terminal uses flow control: only mandatory delays are sent
+  int padBaud = 0;         // pb: delays only from this speed up (0: never, but mandatory ones)
+  int baud = 0;            // the line's speed
+  char padChar = '\0';     // pad
+  bool noPadChar = false;  // npc: delays cannot be sent as characters
+};
+// `text` (a capability string, parameters already filled in) without its delay marks, each
+// replaced by the pad characters it calls for. No "$<" is left.
+std::string ApplyPadding(std::string_view text, const Padding& padding, int affected = 1);
 
 }  // namespace platform

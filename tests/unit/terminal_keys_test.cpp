@@ -226,7 +226,7 @@ TEST(TerminalKeys, TerminfoKeyStringsOfCommonTerminalsDecode) {
   const Terminal terminals[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen-256color", true},
                                 {"xterm", true}, {"linux", false}, {"rxvt-unicode-256color", false}};
   for (const Terminal& t : terminals) {
-    const TerminalDescription d = DescribeTerminal(t.name, true);
+    const TerminalDescription d = DescribeTerminal(t.name, "UTF-8", 38400);
     ASSERT_TRUE(d.known) << t.name;
     EXPECT_GT(d.keys.size(), 20u) << t.name;
     for (const KeySequence& k : d.keys) {

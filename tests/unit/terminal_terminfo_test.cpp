@@ -1,15 +1,16 @@
-// The terminal's description from terminfo: colours, erase, cursor strings and shapes, and the
-// ANSI forms for a terminal terminfo does not know.
+// The terminal's description from terminfo: colours, erase, cursor strings and shapes, the
+// alternate character set, the locale's character set, delays turned into padding, and the
+// terminals that cannot place the cursor.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
 namespace {
+
+constexpr int PTY_BAUD = 38400;  // what a pseudo-terminal reports
 
 TEST(TerminalTerminfo, CommonTerminalsAreDescribedAsTheirEntriesSay) {
   struct Case {
@@ -20,16 +21,18 @@ TEST(TerminalTerminfo, CommonTerminalsAreDescribedAsTheirEntriesSay) {
     const char* underline;
     const char* block;
     const char* shapeReset;
+    const char* enterAlternate;
+    const char* leaveAlternate;
   };
   const Case cases[] = {
-      {"xterm-256color", 256, true, "\x1b[?12l\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q"},
-      {"tmux-256color", 256, false, "\x1b[34h\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q"},
-      {"xterm", 8, true, "\x1b[?12l\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q"},
+      {"xterm-256color", 256, true, "\x1b[?12l\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q", "\x1b(0", "\x1b(B"},
+      {"tmux-256color", 256, false, "\x1b[34h\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q", "\x0e", "\x0f"},
+      {"xterm", 8, true, "\x1b[?12l\x1b[?25h", "\x1b[3 q", "\x1b[1 q", "\x1b[2 q", "\x1b(0", "\x1b(B"},
       // The Linux console has no DECSCUSR: its cursor shape is left alone.
-      {"linux", 8, true, "\x1b[?25h\x1b[?0c", "", "", ""},
+      {"linux", 8, true, "\x1b[?25h\x1b[?0c", "", "", "", "\x0e", "\x0f"},
   };
   for (const Case& c : cases) {
-    const TerminalDescription d = DescribeTerminal(c.term, true);
+    const TerminalDescription d = DescribeTerminal(c.term, "UTF-8", PTY_BAUD);
     ASSERT_TRUE(d.known) << c.term;
     EXPECT_TRUE(d.problem.empty()) << c.term;
     EXPECT_EQ(d.caps.colors, c.colors) << c.term;
@@ -39,39 +42,131 @@ TEST(TerminalTerminfo, CommonTerminalsAreDescribedAsTheirEntriesSay) {
     EXPECT_EQ(d.caps.cursorUnderline, c.underline) << c.term;
     EXPECT_EQ(d.caps.cursorBlock, c.block) << c.term;
     EXPECT_EQ(d.caps.cursorShapeReset, c.shapeReset) << c.term;
+    EXPECT_EQ(d.caps.enterAlternate, c.enterAlternate) << c.term;
+    EXPECT_EQ(d.caps.leaveAlternate, c.leaveAlternate) << c.term;
+    EXPECT_NE(d.caps.alternateChars.find("qq"), std::string::npos) << c.term << " draws lines";
+    EXPECT_NE(d.caps.alternateChars.find("xx"), std::string::npos) << c.term << " draws lines";
     EXPECT_FALSE(d.caps.cursorAddress) << c.term << " addresses the cursor the ANSI way";
     EXPECT_TRUE(d.caps.utf8);
   }
-  EXPECT_FALSE(DescribeTerminal("xterm-256color", false).caps.utf8);
 }
 
-TEST(TerminalTerminfo, UnknownTerminalGetsTheAnsiForms) {
-  const char* previous = std::getenv("COLORTERM");
-  const std::optional<std::string> saved = previous ? std::optional<std::string>(previous) : std::nullopt;
-  unsetenv("COLORTERM");
-  const TerminalDescription plain = DescribeTerminal("no-such-terminal", true);
-  const TerminalDescription many = DescribeTerminal("no-such-terminal-256color", true);
-  setenv("COLORTERM", "truecolor", 1);
-  const TerminalDescription promised = DescribeTerminal("no-such-terminal", true);
-  if (saved) {
-    setenv("COLORTERM", saved->c_str(), 1);
-  } else {
-    unsetenv("COLORTERM");
+TEST(TerminalTerminfo, TheLocalesCharacterSetChoosesUtf8Latin1OrNeither) {
+  struct Case {
+    const char* codeset;
+    bool utf8, latin1;
+  };
+  const Case cases[] = {
+      {"UTF-8", true, false},
+      {"ISO-8859-1", false, true},
+      {"ANSI_X3.4-1968", false, false},  // LANG=C and POSIX
+      {"ISO-8859-15", false, false},     // the euro's Latin-9 differs from Latin-1 in eight places
+  };
+  for (const Case& c : cases) {
+    const TerminalDescription d = DescribeTerminal("xterm-256color", c.codeset, PTY_BAUD);
+    EXPECT_EQ(d.caps.utf8, c.utf8) << c.codeset;
+    EXPECT_EQ(d.caps.latin1, c.latin1) << c.codeset;
   }
-  EXPECT_FALSE(plain.known);
-  EXPECT_TRUE(plain.problem.empty());
-  EXPECT_EQ(plain.caps.colors, 8);
-  EXPECT_EQ(many.caps.colors, 256);
-  EXPECT_EQ(promised.caps.colors, 256);
-  EXPECT_EQ(plain.caps.cursorVisible, "\x1b[?25h");
-  EXPECT_TRUE(plain.keys.empty());
-  EXPECT_FALSE(DescribeTerminal("", true).known);
 }
 
-TEST(TerminalTerminfo, TerminalThatCannotPlaceTheCursorIsRefused) {
-  const TerminalDescription d = DescribeTerminal("dumb", true);
-  EXPECT_TRUE(d.known);
-  EXPECT_NE(d.problem.find("cannot place the cursor"), std::string::npos) << d.problem;
+TEST(TerminalTerminfo, TerminalsThatCannotPlaceTheCursorAreRefusedByName) {
+  struct Case {
+    const char* term;
+    bool known;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"dumb", true,
+       "this terminal (TERM=dumb) cannot place the cursor; run Quorra in a terminal such as xterm, or set "
+       "TERM to the terminal's type"},
+      {"", false,
+       "this terminal (TERM not set) cannot place the cursor; run Quorra in a terminal such as xterm, or set "
+       "TERM to the terminal's type"},
+      {"no-such-terminal", false,
+       "this terminal (TERM=no-such-terminal, a type terminfo does not know) cannot place the cursor; run "
+       "Quorra in a terminal such as xterm, or set TERM to the terminal's type"},
+  };
+  for (const Case& c : cases) {
+    const TerminalDescription d = DescribeTerminal(c.term, "UTF-8", PTY_BAUD);
+    EXPECT_EQ(d.known, c.known) << c.term;
+    EXPECT_EQ(d.problem, c.problem);
+  }
+}
+
+TEST(TerminalTerminfo, DelaysBecomePadCharactersOnlyWhereTheyApply) {
+  Padding flowControl;
+  flowControl.xon = true;
+  flowControl.baud = PTY_BAUD;
+  Padding slowOnly;  // pads from 9600 baud up, no flow control
+  slowOnly.padBaud = 9600;
+  slowOnly.baud = PTY_BAUD;
+  Padding below = slowOnly;
+  below.baud = 4800;
+  Padding starPad = slowOnly;
+  starPad.padChar = '*';
+  Padding noPadChar = slowOnly;
+  noPadChar.noPadChar = true;
+  struct Case {
+    const char* name;
+    std::string text;
+    Padding padding;
+    int affected;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"flow control drops a plain delay", "\x1b[H$<5>", flowControl, 1, "\x1b[H"},
+      {"flow control keeps a mandatory one", "\x1b[H$<5/>", flowControl, 1, "\x1b[H" + std::string(21, '\0')},
+      {"fast line without flow control", "a$<9>b", slowOnly, 1, "a" + std::string(38, '\0') + "b"},
+      {"below the padding speed", "a$<9>b", below, 1, "ab"},
+      {"tenths of a millisecond", "$<2.5>", slowOnly, 1, std::string(10, '\0')},
+      {"per line affected", "$<1*>", slowOnly, 3, std::string(12, '\0')},
+      {"the terminal's pad character", "$<1>", starPad, 1, "****"},
+      {"no pad character: dropped", "x$<5/>", noPadChar, 1, "x"},
+      {"unknown speed: nothing to send", "x$<5/>", Padding{}, 1, "x"},
+      {"two delays", "$<1>\x0f$<1>", starPad, 1, "****\x0f****"},
+      {"a broken mark is dropped", "a$<b>c$<", slowOnly, 1, "ab>c"},
+      {"no delay at all", "\x1b(0", slowOnly, 1, "\x1b(0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ApplyPadding(c.text, c.padding, c.affected), c.expected) << c.name;
+  }
+}
+
+// Every string the presenter will send, with the cursor placed at 1,1 and 25,80.
+std::string AllStrings(const TerminalCaps& caps) {
+  std::string all = caps.cursorInvisible + caps.cursorVisible + caps.cursorUnderline + caps.cursorBlock +
+                    caps.cursorShapeReset + caps.resetAttributes + caps.enterAlternate + caps.leaveAlternate +
+                    caps.enableAlternate;
+  if (caps.cursorAddress) all += caps.cursorAddress(1, 1) + caps.cursorAddress(25, 80);
+  return all;
+}
+
+TEST(TerminalTerminfo, PaddedEntriesLeaveNoDelayMarksAndPadAsTheEntrySays) {
+  // A VT100 has flow control: its delays go, and its cursor addressing is plain ANSI.
+  const TerminalDescription vt100 = DescribeTerminal("vt100", "ANSI_X3.4-1968", PTY_BAUD);
+  ASSERT_TRUE(vt100.problem.empty()) << vt100.problem;
+  EXPECT_EQ(AllStrings(vt100.caps).find("$<"), std::string::npos);
+  EXPECT_FALSE(vt100.caps.cursorAddress);
+  EXPECT_EQ(vt100.caps.resetAttributes, "\x1b[m\x0f");
+  EXPECT_EQ(vt100.caps.enterAlternate, "\x0e");
+  EXPECT_EQ(vt100.caps.leaveAlternate, "\x0f");
+  EXPECT_EQ(vt100.caps.enableAlternate, "\x1b(B\x1b)0");
+
+  // A VT131's delays are mandatory: 5 ms after a move is 21 pad characters at 38400 baud.
+  const TerminalDescription vt131 = DescribeTerminal("vt131", "UTF-8", PTY_BAUD);
+  ASSERT_TRUE(vt131.caps.cursorAddress);
+  EXPECT_EQ(vt131.caps.cursorAddress(3, 7), "\x1b[3;7H" + std::string(21, '\0'));
+  EXPECT_EQ(vt131.caps.resetAttributes, "\x1b[m" + std::string(8, '\0'));
+  EXPECT_EQ(AllStrings(vt131.caps).find("$<"), std::string::npos);
+
+  // An HP 2648 pads from 9600 baud up: its 20 ms after a move at 38400, nothing at 4800.
+  const TerminalDescription fast = DescribeTerminal("hp2648", "UTF-8", PTY_BAUD);
+  const TerminalDescription slow = DescribeTerminal("hp2648", "UTF-8", 4800);
+  ASSERT_TRUE(fast.caps.cursorAddress);
+  ASSERT_TRUE(slow.caps.cursorAddress);
+  EXPECT_EQ(fast.caps.cursorAddress(1, 1), "\x1b&a0c0Y" + std::string(85, '\0'));
+  EXPECT_EQ(slow.caps.cursorAddress(25, 80), "\x1b&a79c24Y");
+  EXPECT_EQ(AllStrings(slow.caps).find("$<"), std::string::npos);
 }
 
 }  // namespace
