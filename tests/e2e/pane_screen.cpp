@@ -187,6 +187,13 @@ int Screen::RowStartingWith(std::string_view text) const {
   return 0;
 }
 
+int Screen::RowHolding(std::string_view text) const {
+  for (int row = 1; row <= height_; ++row) {
+    if (Text(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
 int Screen::BackIndex(int row, int col) const {
   const TermColour& colour = At(row, col).back;
   return colour.kind == TermColour::Kind::Palette ? colour.index : -1;

@@ -73,8 +73,9 @@ class Screen {
   int BackIndex(int row, int col) const;
   int ForeIndex(int row, int col) const;
 
-  // The row (from 1) whose text begins with `text`; 0 when none does.
+  // The first row (from 1) whose text begins with `text`, or holds it; 0 when none does.
   int RowStartingWith(std::string_view text) const;
+  int RowHolding(std::string_view text) const;
 
   CursorState cursor;
 
