@@ -128,7 +128,7 @@ void RunBatchLine(ShellState& state, std::string_view raw) {
       raw, parameters, [&state](std::string_view name) { return LookUpVariable(state.env, name); });
   const BatchLine line = ClassifyLine(expanded);
   if (line.label || Trim(line.text).empty()) return;
-  if (state.echoOn && !line.hidden) Print("\r\n" + PromptText(state) + line.text + "\r\n");
+  if (state.echoOn && !line.hidden) ShowCommand(state, line.text);
   RunLine(state, line.text);
 }
 
@@ -146,8 +146,8 @@ void RunNamed(ShellState& state, const CommandWord& word, bool call) {
   const FoundCommand found = FindCommand(state, word.word);
   switch (found.kind) {
     case FoundCommand::Kind::None:
+      // As under DOS, ERRORLEVEL stays what the last program left.
       PrintError("Bad command or file name");
-      state.errorLevel = 1;
       break;
     case FoundCommand::Kind::Batch:
       StartBatch(state, found.hostPath, word.word, word.tail, call);
@@ -159,6 +159,10 @@ void RunNamed(ShellState& state, const CommandWord& word, bool call) {
 }
 
 }  // namespace
+
+void ShowCommand(const ShellState& state, std::string_view command) {
+  Print("\r\n" + PromptText(state) + std::string(command) + "\r\n");
+}
 
 void EndAllBatches(ShellState& state) {
   if (state.batches.empty()) return;
@@ -246,14 +250,17 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
   if (state.batches.empty()) state.echoBeforeBatch = state.echoOn;
   // Without CALL the named file takes the running one's place; a CALL on the running file's
   // last line does the same, since nothing would follow its return: the menu cycle runs in
-  // constant memory however often it goes round.
-  if (!state.batches.empty() && (!call || RestIsBlank(state.batches.back()))) {
+  // constant memory however often it goes round. Within FOR the line goes on after the CALL.
+  const bool inFor = state.forDepth > 0;
+  if (!call && inFor) state.forChained = true;
+  if (!state.batches.empty() && (!call || (!inFor && RestIsBlank(state.batches.back())))) {
     state.batches.back() = std::move(frame);
   } else {
     state.batches.push_back(std::move(frame));
   }
-  // Under a redirection the batch file runs now, so that the redirection covers it.
-  if (state.redirectionDepth > 0) RunBatches(state, state.batches.size() - 1);
+  // Under a redirection, and for each value of FOR, the batch file runs now, so that the
+  // redirection covers it and the next value comes after it.
+  if (state.redirectionDepth > 0 || (inFor && call)) RunBatches(state, state.batches.size() - 1);
 }
 
 void RunBatches(ShellState& state, std::size_t depth) {

@@ -235,6 +235,7 @@ const Builtin BUILTINS[] = {
     {"GOTO", GotoCommand},
     {"SHIFT", [](ShellState& state, std::string_view) { ShiftCommand(state); }},
     {"IF", IfCommand},
+    {"FOR", ForCommand},
     {"PAUSE", PauseCommand},
     {"SET", SetCommand},
     {"PATH", PathCommand},

@@ -247,7 +247,7 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
   if (spawnError != 0) {
     const bool unknown = spawnError == ENOEXEC || spawnError == ENOENT || spawnError == EACCES;
     PrintError(unknown ? "Bad command or file name" : ErrorMessage(platform::ErrorNumberFromErrno(spawnError)));
-    state.errorLevel = 1;
+    // A program that cannot be started leaves ERRORLEVEL as it was, as DOS does.
     return;
   }
   if (WIFEXITED(status)) {

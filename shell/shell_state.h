@@ -50,6 +50,8 @@ struct ShellState {
   bool exitRequested = false;
   int errorLevel = 0;
   int redirectionDepth = 0;  // > 0 while a redirection or pipe is in force
+  int forDepth = 0;          // > 0 while FOR runs its command
+  bool forChained = false;   // a batch file named without CALL ended the running FOR
 
   TerminalState terminal;
   // The original standard input and output, for CON while they are redirected.
@@ -96,6 +98,10 @@ void CallCommand(ShellState& state, std::string_view tail);
 // GOTO: the running batch file goes on after the label; no such label ends batch processing.
 void GotoCommand(ShellState& state, std::string_view tail);
 void ShiftCommand(ShellState& state);
+// A command as ECHO ON shows it before running it: a blank line, the prompt, the command.
+void ShowCommand(const ShellState& state, std::string_view command);
+// FOR %V IN (set) DO command (for_command.cpp).
+void ForCommand(ShellState& state, std::string_view tail);
 
 // ---- Built-in commands (commands.cpp, file_commands.cpp) ----
 // Runs a built-in; false when `word` names none.

@@ -77,6 +77,14 @@ TEST(ShellBatch, GotoAndIf) {
   drives.WriteLines("C/LEVEL.BAT", {"@ECHO OFF", "FAILS", "IF ERRORLEVEL 3 ECHO three or more",
                                     "IF ERRORLEVEL 4 ECHO four or more", "IF NOT ERRORLEVEL 4 ECHO below four"});
   EXPECT_EQ(drives.Line("LEVEL").output, "three or more\nbelow four\n");
+
+  // A command that is not there leaves ERRORLEVEL as the last program left it, as under DOS.
+  drives.Script("bin/succeeds", "exit 0\n");
+  drives.WriteLines("C/TYPO.BAT", {"@ECHO OFF", "SUCCEEDS", "SUCEEDS", "IF ERRORLEVEL 1 ECHO failed",
+                                   "IF NOT ERRORLEVEL 1 ECHO still zero", "FAILS", "NOSUCH", "IF ERRORLEVEL 3 ECHO still three"});
+  EXPECT_EQ(drives.Line("TYPO").output,
+            "Bad command or file name\nstill zero\nBad command or file name\nstill three\n");
+  EXPECT_EQ(drives.Line("NOSUCH").status, 0);
 }
 
 TEST(ShellDirectories, EachDriveHasItsOwnCurrentDirectory) {
