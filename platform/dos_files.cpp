@@ -1,6 +1,8 @@
 // Numbered text files: open for input, output, append and replace, line reading up to CR or
 // LF and Ctrl-Z, buffered writing on file descriptors, and closing with the data flushed.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,9 @@ struct Dos::OpenFile {
   std::string hostPath;  // for Replace: the file the new one replaces at Close
   std::string tempPath;  // Replace: the new file until Close
   std::string folder;    // Replace: the folder of both
+  // Replace of a file with more than one hard link: the data wait in `out` and are written
+  // over the file itself at Close, so that every link keeps seeing it.
+  bool inPlace = false;
   // Input: the bytes read ahead.
   std::vector<char> in;
   std::size_t inPos = 0;
@@ -35,6 +40,11 @@ constexpr char CTRL_Z = 0x1A;
 constexpr std::size_t READ_BUFFER_BYTES = 64 * 1024;
 constexpr std::size_t WRITE_BUFFER_BYTES = 64 * 1024;
 constexpr off_t APPEND_SCAN_BYTES = 256;
+// The longest line any file of the programs needs (a menu line: ten fields typed at 255
+// characters each), with room to spare; the rest of a longer line is dropped.
+constexpr std::size_t MAX_LINE_CHARS = 4096;
+constexpr std::string_view TEMPORARY_PREFIX = ".quorra-";
+constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 int LastErrorNumber() { return ErrorNumberFromErrno(errno); }
 
@@ -67,7 +77,34 @@ int CloseDescriptor(int& fd) {
 // Replace: the new file is dropped and the old one stays as it was.
 void Abandon(Dos::OpenFile& file) {
   if (file.fd >= 0) CloseDescriptor(file.fd);
-  unlink(file.tempPath.c_str());
+  if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+}
+
+// Files are opened as files only when they are regular ones: a device, a pipe or a socket
+// could block the program for ever, stream without end or be destroyed by a save.
+// 0, or the error number; a descriptor that is not a regular file is closed.
+int KeepIfRegular(int& fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int error = LastErrorNumber();
+    CloseDescriptor(fd);
+    return error;
+  }
+  if (S_ISREG(info.st_mode)) return 0;
+  CloseDescriptor(fd);
+  return err::ACCESS_DENIED;
+}
+
+// Opens a file for writing: an existing one through what it is (a link is followed, and must
+// lead to a file: a dangling link is not a way to create one elsewhere), a new one created
+// here and nowhere else. Never blocks. The descriptor, or -1 with errno set.
+int OpenForWriting(const std::string& path, bool exists, int flags) {
+  const int common = flags | O_CLOEXEC | O_NONBLOCK;
+  if (!exists) {
+    const int fd = open(path.c_str(), common | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return open(path.c_str(), common);
 }
 
 // The next byte of an input file without taking it; -1 at the end of the file.
@@ -96,11 +133,11 @@ int Peek(Dos::OpenFile& file, const std::source_location& where) {
 
 // Append: after the data, cut at a Ctrl-Z found in the last 256 bytes. Descriptor or -1;
 // `atLineStart` tells whether the data left ends with a line end (or is empty).
-int OpenForAppend(const std::string& path, bool& atLineStart) {
+int OpenForAppend(const std::string& path, bool exists, bool& atLineStart) {
   atLineStart = true;
-  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = OpenForWriting(path, exists, O_RDWR | O_APPEND);
   // A file that may be written but not read gets its data appended without the Ctrl-Z check.
-  if (fd < 0 && errno == EACCES) return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) return OpenForWriting(path, exists, O_WRONLY | O_APPEND);
   if (fd < 0) return -1;
   const off_t size = lseek(fd, 0, SEEK_END);
   const off_t from = std::max<off_t>(0, size - APPEND_SCAN_BYTES);
@@ -124,12 +161,44 @@ int OpenForAppend(const std::string& path, bool& atLineStart) {
   return -1;
 }
 
+// The process that made a hidden temporary file of a save, from its name; 0 when the name is
+// not one of ours.
+pid_t TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(TEMPORARY_PREFIX) || !name.ends_with(TEMPORARY_SUFFIX)) return 0;
+  name.remove_prefix(TEMPORARY_PREFIX.size());
+  pid_t pid = 0;
+  std::size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits < 10) {
+    pid = pid * 10 + (name[digits] - '0');
+    ++digits;
+  }
+  return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
+}
+
+// A save that was killed leaves its temporary file; the next save in the folder removes those
+// of processes that are gone (and only this user's).
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner <= 0 || (kill(owner, 0) == 0 || errno != ESRCH)) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid()) {
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+  }
+  closedir(dir);
+}
+
 // Replace: a new hidden file next to the target. Descriptor or -1.
 int CreateTemporary(const std::string& folder, std::string& tempPath) {
+  RemoveStaleTemporaries(folder);
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + (folder == "/" ? "" : "/") + ".quorra-" + std::to_string(getpid()) + "-" +
-               std::to_string(++counter) + ".tmp";
+    tempPath = folder + (folder == "/" ? "" : "/") + std::string(TEMPORARY_PREFIX) + std::to_string(getpid()) + "-" +
+               std::to_string(++counter) + std::string(TEMPORARY_SUFFIX);
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -185,31 +254,45 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
   if (target.trailingSeparator) RaiseError(err::PATH_NOT_FOUND, where);
   if (mode != OpenMode::Input && target.readOnly) RaiseError(err::ACCESS_DENIED, where);
 
+  // What the name leads to must be a file; the descriptor is checked again once open.
+  if (struct stat info {}; target.exists && stat(target.hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    RaiseError(err::ACCESS_DENIED, where);
+  }
+
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
   file->hostPath = target.hostPath;
   switch (mode) {
     case OpenMode::Input:
       if (!target.exists) RaiseError(err::FILE_NOT_FOUND, where);
-      file->fd = open(target.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+      file->fd = open(target.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
       break;
     case OpenMode::Output:
-      file->fd = open(target.hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      file->fd = OpenForWriting(target.hostPath, target.exists, O_WRONLY);
       break;
     case OpenMode::Append:
-      file->fd = OpenForAppend(target.hostPath, file->atLineStart);
+      file->fd = OpenForAppend(target.hostPath, target.exists, file->atLineStart);
       break;
     case OpenMode::Replace: {
-      // A link is kept: the file it points to is the one replaced.
-      if (char* real = target.exists ? realpath(target.hostPath.c_str(), nullptr) : nullptr) {
+      struct stat old {};
+      if (target.exists) {
+        // A link is kept: the file it points to is the one replaced, and it must be a file.
+        char* real = realpath(target.hostPath.c_str(), nullptr);
+        if (real == nullptr) RaiseError(LastErrorNumber(), where);
         file->hostPath = real;
         std::free(real);
+        if (stat(file->hostPath.c_str(), &old) != 0) RaiseError(LastErrorNumber(), where);
+        if (!S_ISREG(old.st_mode)) RaiseError(err::ACCESS_DENIED, where);
+        if (old.st_nlink > 1) {
+          file->inPlace = true;
+          file->fd = OpenForWriting(file->hostPath, true, O_WRONLY);
+          break;
+        }
       }
       file->folder = file->hostPath.substr(0, std::max<std::size_t>(1, file->hostPath.rfind('/')));
       file->fd = CreateTemporary(file->folder, file->tempPath);
-      struct stat old {};
       // The new file takes the old one's owner and permissions, as far as the host allows.
-      if (file->fd >= 0 && stat(file->hostPath.c_str(), &old) == 0) {
+      if (file->fd >= 0 && target.exists) {
         // Refused for another user's file unless privileged; the new file is then ours.
         [[maybe_unused]] const int ownerKept = fchown(file->fd, old.st_uid, old.st_gid);
         fchmod(file->fd, old.st_mode & 07777);
@@ -218,6 +301,16 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
     }
   }
   if (file->fd < 0) RaiseError(LastErrorNumber(), where);
+  if (const int error = KeepIfRegular(file->fd); error != 0) {
+    if (!file->tempPath.empty()) unlink(file->tempPath.c_str());
+    RaiseError(error, where);
+  }
+  // Emptied only now that it is known to be a file.
+  if (mode == OpenMode::Output && ftruncate(file->fd, 0) != 0) {
+    const int error = LastErrorNumber();
+    CloseDescriptor(file->fd);
+    RaiseError(error, where);
+  }
   files_[number] = std::move(file);
 }
 
@@ -234,7 +327,7 @@ std::string Dos::ReadLine(int number, const std::source_location& where) {
       break;
     }
     if (c == '\n') break;
-    line += static_cast<char>(c);
+    if (line.size() < MAX_LINE_CHARS) line += static_cast<char>(c);
     c = Peek(file, where);
   }
   return line;
@@ -252,7 +345,7 @@ void Dos::Write(int number, std::string_view text, const std::source_location& w
   if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
   file.out.append(text);
   if (!text.empty()) file.atLineStart = text.back() == '\n' || text.back() == '\r';
-  if (file.out.size() < WRITE_BUFFER_BYTES) return;
+  if (file.out.size() < WRITE_BUFFER_BYTES || file.inPlace) return;
   if (const int error = FlushOut(file); error != 0) {
     if (file.mode == OpenMode::Replace) {
       Abandon(file);
@@ -277,6 +370,12 @@ int Dos::CloseFile(int number) {
   files_.erase(found);
   if (file->mode != OpenMode::Replace) {
     const int error = file->mode == OpenMode::Input ? 0 : FlushOut(*file);
+    const int closeError = CloseDescriptor(file->fd);
+    return error != 0 ? error : closeError;
+  }
+  if (file->inPlace) {
+    int error = ftruncate(file->fd, 0) == 0 ? FlushOut(*file) : LastErrorNumber();
+    if (error == 0 && fsync(file->fd) != 0) error = LastErrorNumber();
     const int closeError = CloseDescriptor(file->fd);
     return error != 0 ? error : closeError;
   }

@@ -1,6 +1,7 @@
 // Directories handed between programs: the other drives' current directories given to a
 // child in its environment, and the directories a program leaves behind when it ends.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,8 +23,15 @@ std::string DosPathText(const std::vector<std::string>& parts) {
 void WriteHandover(const Environment& env, std::string_view text) {
   const auto file = env.Get(DIRECTORY_FILE_VARIABLE);
   if (!file || file->empty()) return;
-  const int fd = open(file->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  // Only an existing regular file, emptied once it is known to be one: the variable could
+  // name a device or a pipe.
+  const int fd = open(file->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return;
+  }
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

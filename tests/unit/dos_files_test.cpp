@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -96,10 +97,13 @@ TEST_F(DosFilesTest, ReadLineEndsAtCrLfCrOrLfAndStopsAtCtrlZ) {
 }
 
 TEST_F(DosFilesTest, ReadsLargeFilesAcrossBufferBoundaries) {
-  // A CR at the end of one read and its LF at the start of the next make one line end.
+  // A CR at the end of one read and its LF at the start of the next make one line end; of a
+  // line longer than any file of the programs needs, the first 4096 characters are kept.
   const std::string longLine(64 * 1024 - 1, 'x');
   temp.Write("C/BIG.TXT", longLine + "\r\nY\r\n");
-  EXPECT_EQ(ReadAll("BIG.TXT"), (std::vector<std::string>{longLine, "Y"}));
+  EXPECT_EQ(ReadAll("BIG.TXT"), (std::vector<std::string>{longLine.substr(0, 4096), "Y"}));
+  temp.Write("C/BOUND.TXT", std::string(4096, 'b') + "\r\n" + std::string(4097, 'c') + "\nD");
+  EXPECT_EQ(ReadAll("BOUND.TXT"), (std::vector<std::string>{std::string(4096, 'b'), std::string(4096, 'c'), "D"}));
 
   dos.Open(2, "MANY.TXT", OpenMode::Output);
   for (int i = 0; i < 100000; ++i) {
@@ -320,20 +324,95 @@ TEST_F(DosFilesTest, AReplacementNotClosedByItselfLeavesTheOldFile) {
 }
 
 TEST_F(DosFilesTest, AFullDiskSurfacesAtCloseAtTheLatest) {
-  std::filesystem::create_symlink("/dev/full", c + "/FULL.TXT");
-  dos.Open(1, "FULL.TXT", OpenMode::Output);
-  dos.Write(1, "a little");
-  EXPECT_EQ(ErrorOf([&] { dos.Close(1); }), err::DISK_FULL);
-  EXPECT_FALSE(dos.IsOpen(1));
+  temp.Write("C/FULL.TXT", "1234");
+  {
+    const FileSizeLimit full(4);  // no room for a byte more than the file holds
+    dos.Open(1, "FULL.TXT", OpenMode::Append);
+    dos.Write(1, "a little");
+    EXPECT_EQ(ErrorOf([&] { dos.Close(1); }), err::DISK_FULL);
+    EXPECT_FALSE(dos.IsOpen(1));
 
-  // CloseAll goes on past a failing file and never throws.
-  dos.Open(1, "FULL.TXT", OpenMode::Append);
-  dos.Open(2, "GOOD.TXT", OpenMode::Output);
-  dos.Write(1, "lost");
-  dos.Write(2, "kept");
-  EXPECT_NO_THROW(dos.CloseAll());
-  EXPECT_FALSE(dos.IsOpen(1));
+    // CloseAll goes on past a failing file and never throws.
+    dos.Open(1, "FULL.TXT", OpenMode::Append);
+    dos.Open(2, "GOOD.TXT", OpenMode::Output);
+    dos.Write(1, "lost");
+    dos.Write(2, "kept");
+    EXPECT_NO_THROW(dos.CloseAll());
+    EXPECT_FALSE(dos.IsOpen(1));
+  }
   EXPECT_EQ(temp.Read("C/GOOD.TXT"), "kept");
+  EXPECT_EQ(temp.Read("C/FULL.TXT"), "1234");
+}
+
+// Only regular files are opened as files: a device, a pipe or a folder behind a name (or a
+// link) is refused at once, and nothing is written, created or renamed over it.
+TEST_F(DosFilesTest, WhatIsNotARegularFileIsRefusedInEveryMode) {
+  ASSERT_EQ(mkfifo((c + "/PIPE.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", c + "/NULL.DAT");
+  std::filesystem::create_symlink("PIPE.DAT", c + "/TOPIPE.DAT");
+  std::filesystem::create_symlink("SUB", c + "/TOSUB.DAT");
+  for (const char* name : {"PIPE.DAT", "NULL.DAT", "TOPIPE.DAT", "TOSUB.DAT"}) {
+    for (const OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append, OpenMode::Replace}) {
+      EXPECT_EQ(ErrorOf([&] { dos.Open(1, name, mode); }), err::ACCESS_DENIED) << name << " " << static_cast<int>(mode);
+      EXPECT_FALSE(dos.IsOpen(1));
+    }
+  }
+  struct stat info {};
+  ASSERT_EQ(stat("/dev/null", &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the device is still a device";
+  EXPECT_TRUE(std::filesystem::is_fifo(c + "/PIPE.DAT"));
+  EXPECT_TRUE(std::filesystem::is_symlink(c + "/NULL.DAT"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"NULL.DAT", "PIPE.DAT", "SUB", "TOPIPE.DAT", "TOSUB.DAT"}))
+      << "no temporary file is left";
+}
+
+// A link that leads nowhere is not a way to create a file somewhere else.
+TEST_F(DosFilesTest, ADanglingLinkIsAnErrorInEveryWritingMode) {
+  const std::string elsewhere = temp.Path() + "/elsewhere.txt";
+  std::filesystem::create_symlink(elsewhere, c + "/GONE.DAT");
+  for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::Replace}) {
+    EXPECT_EQ(ErrorOf([&] { dos.Open(1, "GONE.DAT", mode); }), err::FILE_NOT_FOUND) << static_cast<int>(mode);
+  }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_TRUE(std::filesystem::is_symlink(c + "/GONE.DAT"));
+}
+
+// A file with more than one hard link is rewritten in place, so that every link sees the new
+// data; one with a single link is replaced whole by a rename.
+TEST_F(DosFilesTest, AReplacedFileKeepsItsHardLinks) {
+  temp.Write("C/MENU.DAT", "OLD\r\n");
+  std::filesystem::create_hard_link(c + "/MENU.DAT", c + "/SUB/COPY.DAT");
+  dos.Open(1, "MENU.DAT", OpenMode::Replace);
+  dos.Write(1, "NEW");
+  EXPECT_EQ(temp.Read("C/MENU.DAT"), "OLD\r\n") << "nothing changes before Close";
+  dos.Close(1);
+  EXPECT_EQ(temp.Read("C/MENU.DAT"), "NEW");
+  EXPECT_EQ(temp.Read("C/SUB/COPY.DAT"), "NEW");
+  EXPECT_EQ(std::filesystem::hard_link_count(c + "/MENU.DAT"), 2u);
+  // An abandoned rewrite leaves the file as it was.
+  dos.Open(1, "MENU.DAT", OpenMode::Replace);
+  dos.Write(1, "HALF");
+  dos.CloseAll();
+  EXPECT_EQ(temp.Read("C/SUB/COPY.DAT"), "NEW");
+}
+
+// A save killed halfway leaves its hidden temporary file; the next save in that folder clears
+// those of processes that are gone, and keeps those of running ones.
+TEST_F(DosFilesTest, TheNextSaveClearsTheTemporaryFilesOfDeadProcesses) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = ".quorra-" + std::to_string(gone) + "-1.tmp";
+  const std::string running = ".quorra-" + std::to_string(getppid()) + "-1.tmp";
+  temp.Write("C/" + stale, "half");
+  temp.Write("C/" + running, "busy");
+  temp.Write("C/.quorra-notes.tmp", "not ours");
+  dos.Open(1, "MENU.DAT", OpenMode::Replace);
+  dos.Write(1, "NEW");
+  dos.Close(1);
+  EXPECT_FALSE(std::filesystem::exists(c + "/" + stale));
+  EXPECT_TRUE(std::filesystem::exists(c + "/" + running));
+  EXPECT_TRUE(std::filesystem::exists(c + "/.quorra-notes.tmp"));
 }
 
 TEST_F(DosFilesTest, FilesLeftOpenAtTheEndAreFlushedButAnUnfinishedReplaceIsDropped) {
