@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/terminal/key_decoder.h"
@@ -35,9 +37,8 @@ class TerminalDeviceOnPty : public testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     SetSize(25, 80);
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
-    const char* term = std::getenv("TERM");
-    savedTerm_ = term ? std::optional<std::string>(term) : std::nullopt;
-    setenv("TERM", "xterm-256color", 1);
+    SetEnv("TERM", "xterm-256color");
+    SetEnv("LC_ALL", "C.UTF-8");
     savedIn_ = dup(STDIN_FILENO);
     savedOut_ = dup(STDOUT_FILENO);
     dup2(slave_, STDIN_FILENO);
@@ -58,10 +59,24 @@ class TerminalDeviceOnPty : public testing::Test {
     reader_.join();
     close(slave_);
     close(master_);
-    if (savedTerm_) {
-      setenv("TERM", savedTerm_->c_str(), 1);
+    for (auto it = savedEnv_.rbegin(); it != savedEnv_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+    savedEnv_.clear();
+  }
+
+  // Sets (or with null, removes) a variable of the environment until the test ends.
+  void SetEnv(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value) {
+      setenv(name, value, 1);
     } else {
-      unsetenv("TERM");
+      unsetenv(name);
     }
   }
 
@@ -112,7 +127,7 @@ class TerminalDeviceOnPty : public testing::Test {
   int master_ = -1, slave_ = -1;
   int savedIn_ = -1, savedOut_ = -1;
   termios original_{};
-  std::optional<std::string> savedTerm_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
   std::thread reader_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
@@ -204,6 +219,88 @@ TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
   EXPECT_TRUE(Same(after, original_)) << "the terminal's modes as they were found";
   EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";
+}
+
+TEST_F(TerminalDeviceOnPty, EscdelaySetsHowLongALoneEscapeWaits) {
+  SetEnv("ESCDELAY", "300");
+  HostClock clock;
+  std::string problem;
+  std::optional<Key> early, up, escape;
+  std::chrono::milliseconds escapeWait{0};
+  {
+    auto device = TerminalDevice::Open(clock, problem);
+    if (device) {
+      // 150 ms after ESC the key is still undecided (with the default 50 ms it would be Escape),
+      // so the rest of the sequence still makes it the Up key.
+      Type("\x1b");
+      early = device->ReadKey(clock.Now() + 150ms);
+      Type("[A");
+      up = device->ReadKey(clock.Now() + 1s);
+      Type("\x1b");
+      const MonoTime start = clock.Now();
+      escape = device->ReadKey(clock.Now() + 2s);
+      escapeWait = std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start);
+    }
+  }
+  RestoreStdio();
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(early, std::nullopt);
+  EXPECT_EQ(up, key::Extended(key::UP));
+  EXPECT_EQ(escape, Key(1, key::ESC));
+  EXPECT_GE(escapeWait, 300ms);
+}
+
+TEST_F(TerminalDeviceOnPty, TerminalThatCannotPlaceTheCursorIsRefusedByItsType) {
+  struct Case {
+    const char* term;
+    std::string shown;
+  };
+  const Case cases[] = {{"dumb", "TERM=dumb"}, {nullptr, "TERM not set"},
+                        {"no-such-terminal", "TERM=no-such-terminal, a type terminfo does not know"}};
+  std::vector<std::string> problems;
+  std::vector<bool> opened;
+  for (const Case& c : cases) {
+    SetEnv("TERM", c.term);
+    HostClock clock;
+    std::string problem;
+    opened.push_back(TerminalDevice::Open(clock, problem) != nullptr);
+    problems.push_back(problem);
+  }
+  const termios after = Modes();
+  const std::string written = Output(0);
+  RestoreStdio();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_FALSE(opened[i]) << cases[i].shown;
+    EXPECT_EQ(problems[i], std::string(program_invocation_short_name) + ": this terminal (" + cases[i].shown +
+                               ") cannot place the cursor; run Quorra in a terminal such as xterm, or set TERM "
+                               "to the terminal's type");
+  }
+  EXPECT_TRUE(Same(after, original_)) << "the terminal left as it was";
+  EXPECT_EQ(written, "");
+}
+
+TEST_F(TerminalDeviceOnPty, AVt100InTheCLocaleGetsLineDrawingAndNoDelayMarks) {
+  SetEnv("TERM", "vt100");
+  SetEnv("LC_ALL", "C");
+  HostClock clock;
+  std::string problem;
+  std::string frame;
+  {
+    auto device = TerminalDevice::Open(clock, problem);
+    if (device) {
+      ScreenState screen;
+      for (int c = 1; c <= 80; ++c) screen.Put(1, c, c == 1 ? 0xC9 : c == 80 ? 0xBB : 0xCD, Attribute(15, 1));
+      device->Present(screen);
+      frame = Output(device->BytesSent());
+    }
+  }
+  RestoreStdio();
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(frame.find("$<"), std::string::npos);
+  EXPECT_NE(frame.find("\x1b)0"), std::string::npos) << "the line-drawing set made available";
+  EXPECT_NE(frame.find("\x0elqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqk"),
+            std::string::npos);
+  for (char c : frame) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
 }
 
 TEST(TerminalDevice, NoTerminalGivesAMessage) {

@@ -186,6 +186,39 @@ TEST(TerminalKeys, EscapeThenLetterWithinTheTimeOutIsAlt) {
   EXPECT_EQ(Show(Drain(decoder)), Show({Ext(33)}));
 }
 
+TEST(TerminalKeys, EscdelayIsAWholeNumberOfMillisecondsOrTheDefault) {
+  struct Case {
+    const char* setting;
+    long long ms;
+  };
+  const Case cases[] = {
+      {nullptr, 50}, {"", 50},     {"0", 0},       {"25", 25},     {"1000", 1000},  {"10000", 10000},
+      {"10001", 10000},             {"99999999999999999999999", 10000},              {"-5", 50},
+      {"abc", 50},   {"12ms", 50}, {" 30", 50},    {"3.5", 50},    {"+40", 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeDelayFrom(c.setting).count(), c.ms) << (c.setting ? c.setting : "(not set)");
+  }
+}
+
+TEST(TerminalKeys, EachByteOfAnUnfinishedKeyWaitsTheEscapeDelayAnew) {
+  using namespace std::chrono_literals;
+  const MonoTime t = 7s;
+  KeyDecoder decoder(true, {}, 200ms);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("\x1b", t);
+  EXPECT_EQ(decoder.Deadline(), t + 200ms);
+  decoder.Feed("[", t + 150ms);  // within the delay: the sequence goes on
+  EXPECT_EQ(decoder.Deadline(), t + 350ms);
+  decoder.Feed("A", t + 300ms);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  EXPECT_EQ(Show(Drain(decoder)), Show({Ext(key::UP)}));
+  // The default delay: the deadline 50 ms after the last byte.
+  KeyDecoder quick;
+  quick.Feed("\x1b[1;", t);
+  EXPECT_EQ(quick.Deadline(), t + ESCAPE_TIMEOUT);
+}
+
 TEST(TerminalKeys, ASequenceCutOffByTheTimeOutLeaksNothing) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[15;");
