@@ -1,8 +1,6 @@
 // Numbered text files: open for input, output, append and replace, line reading up to CR or
 // LF and Ctrl-Z, buffered writing on file descriptors, and closing with the data flushed.
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/dos.h"
+#include "platform/stale_files.h"
 
 namespace platform {
 
@@ -161,40 +160,10 @@ int OpenForAppend(const std::string& path, bool exists, bool& atLineStart) {
   return -1;
 }
 
-// The process that made a hidden temporary file of a save, from its name; 0 when the name is
-// not one of ours.
-pid_t TemporaryOwner(std::string_view name) {
-  if (!name.starts_with(TEMPORARY_PREFIX) || !name.ends_with(TEMPORARY_SUFFIX)) return 0;
-  name.remove_prefix(TEMPORARY_PREFIX.size());
-  pid_t pid = 0;
-  std::size_t digits = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits < 10) {
-    pid = pid * 10 + (name[digits] - '0');
-    ++digits;
-  }
-  return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
-}
-
-// A save that was killed leaves its temporary file; the next save in the folder removes those
-// of processes that are gone (and only this user's).
-void RemoveStaleTemporaries(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = readdir(dir)) {
-    const pid_t owner = TemporaryOwner(entry->d_name);
-    if (owner <= 0 || (kill(owner, 0) == 0 || errno != ESRCH)) continue;
-    struct stat info {};
-    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == geteuid()) {
-      unlinkat(dirfd(dir), entry->d_name, 0);
-    }
-  }
-  closedir(dir);
-}
-
 // Replace: a new hidden file next to the target. Descriptor or -1.
 int CreateTemporary(const std::string& folder, std::string& tempPath) {
-  RemoveStaleTemporaries(folder);
+  // A save that was killed leaves its temporary file: the next save in the folder clears it.
+  RemoveFilesOfDeadProcesses(folder, TEMPORARY_PREFIX, TEMPORARY_SUFFIX);
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = folder + (folder == "/" ? "" : "/") + std::string(TEMPORARY_PREFIX) + std::to_string(getpid()) + "-" +

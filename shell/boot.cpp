@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/program_options.h"
+#include "platform/stale_files.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
@@ -23,6 +24,7 @@ volatile sig_atomic_t interruptPending = 0;
 namespace {
 
 constexpr char BOOT_DRIVE = 'C';
+constexpr const char* HANDOVER_PREFIX = "quorra-cwd-";
 constexpr const char* DEFAULT_DOS_PATH = "C:\\";
 constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
 constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
@@ -105,7 +107,10 @@ void SaveTerminal(ShellState& state) {
 void MakeDirectoryFile(ShellState& state) {
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == '\0') folder = "/tmp";
-  std::string name = std::string(folder) + "/quorra-cwd-XXXXXX";
+  // Named after this process, so that a later interpreter can clear it if a signal that
+  // cannot be caught ends this one.
+  platform::RemoveFilesOfDeadProcesses(folder, HANDOVER_PREFIX);
+  std::string name = std::string(folder) + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return;
   close(fd);

@@ -148,3 +148,42 @@ TEST(BootDrives, AMissingBootFolderIsMadeAndAMissingOtherDriveIsNamed) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+std::vector<std::string> HandoverFiles(const ShellDrives& drives) {
+  std::vector<std::string> names;
+  for (const std::string& name : drives.Names("tmp")) {
+    if (name.starts_with("quorra-cwd-")) names.push_back(name);
+  }
+  return names;
+}
+
+// The hand-over file of each interpreter is removed when it ends, also by a signal; those that
+// an uncatchable end left behind are cleared by the next interpreter.
+TEST(HandoverFiles, AreRemovedAtEveryEndAndClearedWhenLeftBehind) {
+  ShellDrives drives;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale = "quorra-cwd-" + std::to_string(gone) + "-AbCdEf";
+  const std::string alive = "quorra-cwd-" + std::to_string(getpid()) + "-GhIjKl";
+  drives.Write("tmp/" + stale, "C:\\\n");
+  drives.Write("tmp/" + alive, "C:\\\n");
+  EXPECT_EQ(drives.Line("ECHO done").output, "done\n");
+  EXPECT_EQ(HandoverFiles(drives), std::vector<std::string>{alive});
+
+  // Ended by a hang-up while a program runs.
+  drives.Script("bin/wait", "sleep 30\n");
+  PtyShell shell(drives, {"/C", "WAIT"});
+  const auto deadline = Clock::now() + GIVE_UP;
+  while (HandoverFiles(drives).size() < 2 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(HandoverFiles(drives).size(), 2u);
+  kill(shell.Pid(), SIGHUP);
+  shell.WaitExit();
+  EXPECT_EQ(HandoverFiles(drives), std::vector<std::string>{alive});
+}
+
+}  // namespace
+}  // namespace shell_test
