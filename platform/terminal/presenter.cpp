@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace platform {
 namespace {
 
@@ -145,7 +144,8 @@ void Presenter::Invalidate() {
 }
 
 std::string Presenter::Release() const {
-  return (usesAlternate_ ? caps_.leaveAlternate : std::string()) + caps_.resetAttributes + caps_.cursorShapeReset + caps_.cursorVisible;
+  const std::string& normalSet = usesAlternate_ ? caps_.leaveAlternate : std::string();
+  return normalSet + caps_.resetAttributes + caps_.cursorShapeReset + caps_.cursorVisible;
 }
 
 std::string Presenter::Present(const ScreenState& screen, TerminalSize size) {
