@@ -14,7 +14,8 @@ namespace platform {
 class TerminalDevice final : public Device {
  public:
   // Takes over the terminal on stdin/stdout. Null, with a message in `problem`, when there is
-  // no terminal.
+  // no terminal or it cannot place the cursor (TERM unset, dumb or unknown to terminfo); that
+  // message begins with the program's name. ESCDELAY sets the Escape wait.
   static std::unique_ptr<TerminalDevice> Open(Clock& clock, std::string& problem);
   // Draws what is pending, leaves the picture on the terminal's main screen with the terminal
   // cursor at the program's cursor, and restores the terminal.

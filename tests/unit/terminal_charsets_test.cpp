@@ -167,7 +167,9 @@ TEST(TerminalCharsets, Utf8OutputIsTheSameWithOrWithoutAnAlternateSet) {
   without.alternateChars = without.enterAlternate = without.leaveAlternate = without.enableAlternate = "";
   ScreenState s;
   for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) s.Put(r, c, static_cast<std::uint8_t>(r * 80 + c), static_cast<std::uint8_t>(r * 7 + c));
+    for (int c = 1; c <= 80; ++c) {
+      s.Put(r, c, static_cast<std::uint8_t>(r * 80 + c), static_cast<std::uint8_t>(r * 7 + c));
+    }
   }
   Presenter a(withSet), b(without);
   EXPECT_EQ(a.Present(s, STANDARD), b.Present(s, STANDARD));
