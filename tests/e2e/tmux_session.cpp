@@ -302,7 +302,9 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const SessionOptions& options) {
   }
   // The recording shell: runs the program, then writes its exit status (whole, by a rename).
   session->statusFile_ = session->folder_ / "exit-status";
-  args.insert(args.end(), {"--", "/bin/sh", "-c", "\"$@\"; echo $? > \"$0.part\" && mv \"$0.part\" \"$0\"",
+  // Its own name is "pane", so that a program it cannot start is reported as "pane: ...".
+  args.insert(args.end(), {"--", "/bin/sh", "-c",
+                           "f=$1; shift; \"$@\"; echo $? > \"$f.part\" && mv \"$f.part\" \"$f\"", "pane",
                            session->statusFile_.string()});
   args.insert(args.end(), options.command.begin(), options.command.end());
   Result started = session->Tmux(args);
