@@ -23,6 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds POLL_INTERVAL{20};
+// Before the second try of a failed server start: time for a passing shortage (processes, memory)
+// to pass.
+constexpr std::chrono::milliseconds RETRY_PAUSE{250};
 
 // Where Debian's libfaketime package puts the library.
 constexpr const char* FAKETIME_LIBRARIES[] = {
@@ -314,6 +317,7 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const SessionOptions& options) {
     session->Tmux({"kill-server"});
     std::error_code ec;
     std::filesystem::remove(session->socket_, ec);
+    std::this_thread::sleep_for(RETRY_PAUSE);
     started = session->Tmux(args);
     if (const auto second = session->Check(started, "start the session"); !second) {
       const std::string trouble = HostTrouble();
