@@ -1,0 +1,58 @@
+// The key decoder fed terminal bytes and time-outs, as the presenter feeds it. The input's
+// first byte chooses UTF-8 or Latin-1 and whether the terminal has keys of its own; then
+// records follow: a length byte 1-127 and that many bytes fed at once, a byte 128-255 that
+// lets (byte - 128) × 10 ms go by (timing out what waits when its deadline has passed), or 0,
+// an immediate time-out.
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/console.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace {
+
+std::vector<platform::KeySequence> TerminalKeys() {
+  return {{"\x1bOP", platform::key::Extended(59)},     {"\x1b[11~", platform::key::Extended(59)},
+          {"\x1b[[A", platform::key::Extended(59)},    {"\x1b[1;2P", platform::key::Extended(84)},
+          {"\x1b[200~", platform::key::Extended(82)},  {"\x1bOw", platform::Key(1, '7')}};
+}
+
+// Every key is one character, or character 0 and an extended code.
+void TakeKeys(platform::KeyDecoder& decoder) {
+  while (const auto key = decoder.Next()) {
+    fuzz::Check(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0'), "a key is a character or an extended code",
+                *key);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool utf8 = (data[0] & 1) != 0;
+  const bool ownKeys = (data[0] & 2) != 0;
+  platform::KeyDecoder decoder(utf8, ownKeys ? TerminalKeys() : std::vector<platform::KeySequence>{});
+  platform::MonoTime now{0};
+  for (std::size_t i = 1; i < size;) {
+    const std::uint8_t record = data[i++];
+    if (record == 0) {
+      decoder.TimeOut();
+      fuzz::Check(!decoder.Pending(), "nothing waits after a time-out");
+    } else if (record < 128) {
+      const std::size_t count = std::min<std::size_t>(record, size - i);
+      decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), count), now);
+      i += count;
+      now += std::chrono::milliseconds(1);
+    } else {
+      now += std::chrono::milliseconds(10 * (record - 128));
+      if (const auto deadline = decoder.Deadline(); deadline && *deadline <= now) {
+        decoder.TimeOut();
+        fuzz::Check(!decoder.Pending(), "nothing waits after a time-out");
+      }
+    }
+    fuzz::Check(decoder.Pending() == decoder.Deadline().has_value(), "a deadline is set while a key is unfinished");
+    TakeKeys(decoder);
+  }
+  return 0;
+}
