@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* RERUN = "RERUN OF THE LAST TASK";
 
-// The first row (from 1) that holds `text`, 0 when none does.
-int RowHolding(const Screen& screen, const std::string& text) {
-  for (int row = 1; row <= screen.Height(); ++row) {
-    if (screen.Text(row).find(text) != std::string::npos) return row;
-  }
-  return 0;
-}
-
 struct FailingEnd {
   const char* name;
   std::function<void(QuorraDrive&, SessionOptions&)> arrange;
@@ -64,14 +56,14 @@ TEST_P(FailingMenuEnd, LeavesTheMessageAboveThePromptAndDoesNotRerunTheLastTask)
     }
   }
   ASSERT_TRUE(session->WaitFor("the message with the prompt below it", [&](const Screen& s) {
-    const int message = RowHolding(s, c.message);
+    const int message = s.RowHolding(c.message);
     const int prompt = s.RowStartingWith("C:\\UM>");
     return message > 0 && prompt > message;
   }));
   // Given time, nothing runs again: the screen stays as it is.
   ASSERT_TRUE(session->WaitForQuiet(std::chrono::milliseconds(1000)));
-  EXPECT_EQ(RowHolding(session->Last(), RERUN), 0) << session->Report();
-  EXPECT_GT(RowHolding(session->Last(), c.message), 0) << session->Report();
+  EXPECT_EQ(session->Last().RowHolding(RERUN), 0) << session->Report();
+  EXPECT_GT(session->Last().RowHolding(c.message), 0) << session->Report();
 
   ASSERT_TRUE(session->SendText("EXIT"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));

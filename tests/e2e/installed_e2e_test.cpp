@@ -87,23 +87,7 @@ TEST_P(Installed, BootsAFreshDriveIntoTheInstallerAndThenTheMenu) {
       {"TZ", "UTC"}};
   auto session = TmuxSession::Start(options);
   ASSERT_TRUE(session);
-  ASSERT_TRUE(session->WaitFor("the installer's first question", [](const Screen& s) {
-    return s.Text(9, 21, 37) == "Complete DRIVE:\\PATH to install into?";
-  }));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the source question offering A:\\", [](const Screen& s) {
-    return s.Text(12, 21, 15) == "<ENTER> for A:\\";
-  }));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the boot question", [](const Screen& s) {
-    return s.Text(15, 20, 35) == "very minor modification now? <Y/n> ";
-  }));
-  ASSERT_TRUE(session->SendText("Y"));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the completion screen", [](const Screen& s) {
-    return s.Text(18, 20, 40) == " * INSTALL COMPLETE * <ENTER> TO EXIT * ";
-  }));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  ASSERT_TRUE(InstallWithTheDefaultAnswers(*session));
   ASSERT_TRUE(session->WaitFor("the menu with the starter entries",
                                [](const Screen& s) { return MainScreenAt(s, 0, 0) && s.Text(5, 3, 5) == "HELLO"; }));
 

@@ -1,6 +1,8 @@
 // The temporary drive C: of an end-to-end run of the menu program.
 #include "tests/e2e/quorra_drive.h"
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +119,37 @@ SessionOptions QuorraDrive::Quorrax(std::string_view workingDos, int width, int 
   options.width = width;
   options.height = height;
   return options;
+}
+
+testing::AssertionResult WaitForTheInstallersFirstQuestion(TmuxSession& session, std::chrono::milliseconds wait) {
+  return session.WaitFor("the installer's destination question", [](const Screen& s) {
+    return s.Text(9, 21, 37) == "Complete DRIVE:\\PATH to install into?";
+  }, wait);
+}
+
+testing::AssertionResult InstallWithTheDefaultAnswers(TmuxSession& session, std::chrono::milliseconds stepWait) {
+  struct Step {
+    const char* awaited;
+    std::function<bool(const Screen&)> shown;
+    std::vector<std::string> keys;  // key names, or text when not a key name
+  };
+  const Step steps[] = {
+      {"the destination question", [](const Screen& s) { return s.Text(9, 21, 37) == "Complete DRIVE:\\PATH to install into?"; },
+       {"Enter"}},
+      {"the source question offering A:\\", [](const Screen& s) { return s.Text(12, 21, 15) == "<ENTER> for A:\\"; },
+       {"Enter"}},
+      {"the boot question", [](const Screen& s) { return s.Text(15, 20, 35) == "very minor modification now? <Y/n> "; },
+       {"Y", "Enter"}},
+      {"the completion screen",
+       [](const Screen& s) { return s.Text(18, 20, 40) == " * INSTALL COMPLETE * <ENTER> TO EXIT * "; }, {"Enter"}},
+  };
+  for (const Step& step : steps) {
+    if (auto shown = session.WaitFor(step.awaited, step.shown, stepWait); !shown) return shown;
+    for (const std::string& key : step.keys) {
+      if (auto sent = IsKeyName(key) ? session.SendKeys({key}) : session.SendText(key); !sent) return sent;
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 bool MainScreenAt(const Screen& screen, int top, int left) {

@@ -66,6 +66,14 @@ class QuorraDrive {
 // red frame on its left edge and the key legend on row 24.
 bool MainScreenAt(const Screen& screen, int top, int left);
 
+// The first run's installer, as a user answers it: its first question awaited, then Enter
+// (C:\\), Enter (the distribution folder A:\\), Y at the boot question and Enter at the completion
+// screen, each screen awaited for at most `stepWait`.
+testing::AssertionResult WaitForTheInstallersFirstQuestion(TmuxSession& session,
+                                                          std::chrono::milliseconds wait = DEFAULT_WAIT);
+testing::AssertionResult InstallWithTheDefaultAnswers(TmuxSession& session,
+                                                     std::chrono::milliseconds stepWait = DEFAULT_WAIT);
+
 // A host file's whole contents; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -141,27 +141,12 @@ TEST(ReadmePath, ScriptsRunInstallsOnTheFirstBootRunsAStarterEntryAndExits) {
   EXPECT_EQ(LeakedQuorraVariables(global), std::vector<std::string>{}) << "in tmux's global environment";
 
   // The installer, as from a floppy in A:.
-  ASSERT_TRUE(session->WaitFor("the installer's destination question", [](const Screen& s) {
-    return s.RowHolding("Complete DRIVE:\\PATH to install into?") > 0;
-  }, FIRST_SCREEN_WAIT));
+  ASSERT_TRUE(WaitForTheInstallersFirstQuestion(*session, FIRST_SCREEN_WAIT));
   const pid_t interpreter = session->ProgramPid();
   EXPECT_EQ(ProcessName(interpreter), "quorra") << "scripts/run ends in the command interpreter";
   EXPECT_EQ(LeakedQuorraVariables(ProcessEnvironment(interpreter)), std::vector<std::string>{})
       << "in the interpreter's environment";
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the distribution folder question", [](const Screen& s) {
-    return s.RowHolding("<ENTER> for A:\\") > 0;
-  }, STEP_WAIT));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the boot question", [](const Screen& s) {
-    return s.RowHolding("very minor modification now? <Y/n>") > 0;
-  }, STEP_WAIT));
-  ASSERT_TRUE(session->SendText("Y"));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
-  ASSERT_TRUE(session->WaitFor("the completion screen", [](const Screen& s) {
-    return s.RowHolding(" * INSTALL COMPLETE * <ENTER> TO EXIT * ") > 0;
-  }, STEP_WAIT));
-  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  ASSERT_TRUE(InstallWithTheDefaultAnswers(*session, STEP_WAIT));
 
   // The menu with the starter entries on their buttons, down the first column.
   auto menuShown = [&entries](const Screen& s) {
