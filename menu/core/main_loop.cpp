@@ -1,7 +1,9 @@
-// The main loop and its key dispatch. It waits for a key with a short time-out instead of
-// spinning, so that it costs next to nothing while idle and the clock still ticks.
+// The main loop and its key dispatch. Between keys it sleeps until its next test is due: the
+// clock's next second (the time display, the alarm's minute), the end of the idle time, so
+// that an idle menu wakes once a second and the clock still ticks on time.
 #include "menu/core/main_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -18,8 +20,11 @@ namespace menu {
 namespace {
 
 namespace key = platform::key;
-constexpr std::chrono::milliseconds KEY_WAIT{100};
 constexpr double SECONDS_PER_DAY = 86400;
+constexpr long long NS_PER_SECOND = 1'000'000'000LL;
+constexpr int SECONDS_PER_MINUTE = 60;
+// With nothing to watch but the keyboard the loop still looks round once an hour.
+constexpr platform::MonoTime LONG_WAIT = std::chrono::hours(1);
 
 bool Is(const platform::Key& k, char c, int extendedCode) { return k == std::string(1, c) || k == key::Extended(extendedCode); }
 
@@ -31,6 +36,22 @@ double IdleSeconds(const MenuState& state, platform::Platform& p) {
   double idle = p.console.Timer() - state.lastKeyTime;
   if (idle < -SECONDS_PER_DAY / 2) idle += SECONDS_PER_DAY;
   return idle;
+}
+
+// When the loop's next test is due, on the monotonic clock: the time display changes with the
+// clock's second; while the screen is blanked only an armed alarm's minute is watched; the
+// idle test passes one timer tick after the idle limit.
+platform::MonoTime NextTestDue(const MenuState& state, platform::Platform& p) {
+  const platform::MonoTime now = p.clock.Now();
+  const platform::LocalTime local = p.clock.LocalNow();
+  const platform::MonoTime toNextSecond{NS_PER_SECOND - local.nanosecond};
+  if (state.screenBlanked == 1) {
+    if (state.alarmArmed == 0) return now + LONG_WAIT;
+    return now + toNextSecond + std::chrono::seconds(SECONDS_PER_MINUTE - 1 - local.second);
+  }
+  const double idleLeft = IDLE_LIMIT - IdleSeconds(state, p) + 1 / platform::TICKS_PER_SECOND;
+  const platform::MonoTime toIdleEnd{static_cast<long long>(std::max(0.0, idleLeft) * NS_PER_SECOND)};
+  return now + std::min(toNextSecond, toIdleEnd);
 }
 
 bool StartsWith(const std::string& title, const std::string& prefix) {
@@ -53,10 +74,11 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
       state.screenBlanked = 1;
     }
     // 4.
-    const platform::Key k = DispatchKey(p.console.PollKey(KEY_WAIT));
-    // 5.
+    const platform::Key k = DispatchKey(p.console.PollKey());
+    // 5. (Then the loop sleeps until a key comes or its next test is due.)
     if (k.empty()) {
       if (state.screenBlanked == 0) ShowDateTime(state, p);
+      p.console.KeyWaitUntil(NextTestDue(state, p));
       continue;
     }
     // 6.

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
@@ -34,6 +35,9 @@ constexpr std::string_view TERMINAL_MODES_RESET =
 constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
+// A read that may not wait looks at the terminal at most this often: a walk that reaches many
+// step points between two waits costs one poll, and a key is noticed this much late at most.
+constexpr MonoTime INPUT_CHECK_INTERVAL = std::chrono::milliseconds(1);
 
 // What the signal handlers need, set up before they are installed. Signals are process-wide,
 // so this is the one place where the terminal's state is global.
@@ -41,6 +45,7 @@ struct SignalShared {
   volatile std::sig_atomic_t active = 0;     // raw mode is ours to undo
   volatile std::sig_atomic_t suspended = 0;  // a child has the terminal
   volatile std::sig_atomic_t continued = 0;  // we were stopped and have been continued
+  volatile std::sig_atomic_t resized = 0;    // SIGWINCH came: the size is to be read again
   termios saved{};                           // as the terminal was found
   termios raw{};
   std::array<char, 512> restore{};           // attributes, cursor shape and visibility reset
@@ -85,7 +90,10 @@ void OnCrash(int sig) {
   DefaultAndRaise(sig);
 }
 
-void OnResize(int) { Wake(); }
+void OnResize(int) {
+  shared.resized = 1;
+  Wake();
+}
 
 void OnStop(int) {
   const int savedErrno = errno;
@@ -167,7 +175,9 @@ struct TerminalDevice::Impl {
       : clock(c), presenter(std::move(d.caps)), decoder(presenter.Caps().utf8, std::move(d.keys), escapeDelay) {}
 
   void WriteAll(std::string_view bytes);
+  void FollowSize();
   void Redraw();
+  bool WaitForInput(MonoTime until);
   void ServeWake();
   void InstallSignals();
   void RemoveSignals();
@@ -181,6 +191,7 @@ struct TerminalDevice::Impl {
   std::size_t bytesSent = 0;
   bool inputClosed = false;
   bool suspended = false;
+  MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
   int stdinFlags = 0, stdoutFlags = 0;
   std::vector<char> altStack;
@@ -204,8 +215,15 @@ void TerminalDevice::Impl::WriteAll(std::string_view bytes) {
   }
 }
 
-void TerminalDevice::Impl::Redraw() {
+// The size is read when SIGWINCH says it changed, not at every frame.
+void TerminalDevice::Impl::FollowSize() {
+  if (!shared.resized) return;
+  shared.resized = 0;
   size = QuerySize();
+}
+
+void TerminalDevice::Impl::Redraw() {
+  FollowSize();
   if (suspended || !havePicture) return;
   WriteAll(presenter.Present(lastScreen, size));
 }
@@ -214,9 +232,12 @@ void TerminalDevice::Impl::ServeWake() {
   char drain[64];
   while (read(wakeRead, drain, sizeof drain) > 0) {
   }
-  bool redraw = QuerySize() != size;  // follow a resize at once, even while waiting for a key
+  const TerminalSize before = size;
+  FollowSize();
+  bool redraw = size != before;  // follow a resize at once, even while waiting for a key
   if (shared.continued) {
     shared.continued = 0;  // back from a stop: the shell may have drawn over us
+    size = QuerySize();
     presenter.Invalidate();
     redraw = true;
   }
@@ -290,6 +311,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   shared.wakeWrite = wake[1];
   shared.suspended = 0;
   shared.continued = 0;
+  shared.resized = 0;
 
   tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
   shared.active = 1;
@@ -324,42 +346,49 @@ void TerminalDevice::Present(const ScreenState& screen) {
   d.Redraw();
 }
 
+// Waits for input or the wake-up pipe until `until` on the monotonic clock (to the nanosecond:
+// the tone queue and the delays last what they should), then takes what came. True when
+// something came.
+bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
+  const long long waitNs = std::max<long long>(0, (until - clock.Now()).count());
+  const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000LL), static_cast<long>(waitNs % 1'000'000'000LL)};
+  pollfd fds[2] = {{inputClosed || suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  const int ready = ppoll(fds, 2, &timeout, nullptr);
+  lastInputCheck = clock.Now();
+  if (ready < 0) return errno == EINTR;
+  bool activity = false;
+  if (ready > 0 && fds[1].revents != 0) {
+    ServeWake();
+    activity = true;
+  }
+  if (ready > 0 && fds[0].revents != 0) {
+    char bytes[4096];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), clock.Now());
+      activity = true;
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      inputClosed = true;  // the terminal has hung up: no more keys
+    }
+  }
+  return activity;
+}
+
 std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
   Impl& d = *impl_;
   for (;;) {
     if (auto k = d.decoder.Next()) return k;
-    MonoTime now = d.clock.Now();
+    const MonoTime now = d.clock.Now();
     if (const auto escapeEnd = d.decoder.Deadline(); escapeEnd && now >= *escapeEnd) {
       d.decoder.TimeOut();
       continue;
     }
     const MonoTime until = std::min(deadline, d.decoder.Deadline().value_or(deadline));
-    const long long waitNs = std::max<long long>(0, (until - now).count());
-    // Rounded up, so that a wait never turns into a string of zero-length polls.
-    const int waitMs = static_cast<int>(std::min<long long>((waitNs + 999'999) / 1'000'000, 1'000'000'000));
-    pollfd fds[2] = {{d.inputClosed || d.suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {d.wakeRead, POLLIN, 0}};
-    const int ready = poll(fds, 2, waitMs);
-    if (ready < 0 && errno != EINTR) return std::nullopt;
-    bool activity = false;
-    if (ready > 0 && fds[1].revents != 0) {
-      d.ServeWake();
-      activity = true;
-    }
-    if (ready > 0 && fds[0].revents != 0) {
-      char bytes[4096];
-      const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-      if (n > 0) {
-        d.decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), d.clock.Now());
-        activity = true;
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-        d.inputClosed = true;  // the terminal has hung up: no more keys
-      }
-    }
-    if (activity || ready < 0) continue;
-    now = d.clock.Now();
+    if (until <= now && now - d.lastInputCheck < INPUT_CHECK_INTERVAL) return std::nullopt;
+    if (d.WaitForInput(until)) continue;
+    const MonoTime after = d.clock.Now();
     const auto escapeEnd = d.decoder.Deadline();
-    const bool escapeDue = escapeEnd && now >= *escapeEnd;
-    if (now >= deadline && !escapeDue) return std::nullopt;
+    if (after >= deadline && !(escapeEnd && after >= *escapeEnd)) return std::nullopt;
   }
 }
 
@@ -383,6 +412,7 @@ void TerminalDevice::Resume() {
   shared.suspended = 0;
   d.suspended = false;
   d.inputClosed = false;
+  d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
   d.WriteAll(TERMINAL_MODES_RESET);
   d.presenter.Invalidate();
 }
