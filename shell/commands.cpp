@@ -1,16 +1,14 @@
 // The built-in commands and their dispatch: ECHO, CLS, REM, CD, CALL, GOTO, SHIFT, IF, PAUSE,
-// SET, PATH, PROMPT, VER, EXIT (the file commands are in file_commands.cpp), and the output,
-// prompt and key routines they share.
-#include <poll.h>
-#include <signal.h>
+// SET, PATH, PROMPT, EXIT (the others are in files of their own), and the output and prompt
+// routines they share.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <ctime>
 
+#include "platform/clock.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -19,16 +17,6 @@ namespace {
 constexpr const char* DEFAULT_PROMPT = "$P$G";
 constexpr const char* PAUSE_TEXT = "Press any key to continue . . .";
 constexpr const char* CLEAR_SCREEN = "\x1b[H\x1b[2J";
-constexpr const char* VERSION_TEXT = "Quorra command interpreter 1.0";
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -240,7 +228,10 @@ const Builtin BUILTINS[] = {
     {"SET", SetCommand},
     {"PATH", PathCommand},
     {"PROMPT", PromptCommand},
-    {"VER", [](ShellState&, std::string_view) { PrintLine(VERSION_TEXT); }},
+    {"VER", VerCommand},
+    {"VOL", VolCommand},
+    {"DATE", DateCommand},
+    {"TIME", TimeCommand},
     {"EXIT", [](ShellState& state, std::string_view) { state.exitRequested = true; }},
     {"COPY", CopyCommand},
     {"DEL", DeleteCommand},
@@ -256,6 +247,16 @@ const Builtin BUILTINS[] = {
 };
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 void Print(std::string_view text) { WriteAll(1, text); }
 
@@ -280,10 +281,6 @@ std::string PromptText(const ShellState& state) {
       continue;
     }
     const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[++i])));
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32] = "";
     switch (code) {
       case 'P': text += state.dos->CurrentDirectory(); break;
       case 'N': text += state.dos->CurrentDirectory().substr(0, 1); break;
@@ -295,64 +292,13 @@ std::string PromptText(const ShellState& state) {
       case '_': text += "\r\n"; break;
       case 'E': text += '\x1b'; break;
       case 'H': text += '\b'; break;
-      case 'V': text += VERSION_TEXT; break;
-      case 'T': std::strftime(stamp, sizeof stamp, "%H:%M:%S.00", &local); text += stamp; break;
-      case 'D': std::strftime(stamp, sizeof stamp, "%a %m-%d-%Y", &local); text += stamp; break;
+      case 'V': text += VersionText(); break;
+      case 'T': text += ClockText(platform::HostClock().LocalNow()); break;
+      case 'D': text += DayDateText(platform::HostClock().LocalNow()); break;
       default: break;  // an unknown code shows nothing
     }
   }
   return text;
-}
-
-ssize_t ReadInput(char* buffer, std::size_t size) {
-  // Ctrl-C is let in only while poll waits, so that one that comes just before the wait ends
-  // it too instead of being lost.
-  sigset_t interrupt, saved;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt, &saved);
-  ssize_t got = -1;
-  while (!interruptPending) {
-    pollfd ready{0, POLLIN, 0};
-    const int polled = ppoll(&ready, 1, nullptr, &saved);
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled < 0) {
-      got = 0;
-      break;
-    }
-    got = read(0, buffer, size);
-    if (got >= 0 || errno != EINTR) break;
-  }
-  sigprocmask(SIG_SETMASK, &saved, nullptr);
-  return interruptPending ? -1 : std::max<ssize_t>(got, 0);
-}
-
-void WaitForKey() {
-  char keys[16];
-  termios saved{};
-  const bool terminal = isatty(0) && tcgetattr(0, &saved) == 0;
-  if (terminal) {
-    termios single = saved;
-    single.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    single.c_cc[VMIN] = 1;
-    single.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &single);
-  }
-  // One key: the bytes of an escape sequence come together and go together.
-  ReadInput(keys, terminal ? sizeof keys : 1);
-  if (terminal) tcsetattr(0, TCSANOW, &saved);
-}
-
-std::optional<std::string> ReadAnswer() {
-  std::string line;
-  for (;;) {
-    char c = 0;
-    const ssize_t got = ReadInput(&c, 1);
-    if (got < 0) return std::nullopt;
-    if (got == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
-    if (c == '\n') return line;
-    if (c != '\r') line += c;
-  }
 }
 
 bool NamesBuiltin(const CommandWord& word, std::string_view name) {

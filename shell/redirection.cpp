@@ -2,6 +2,8 @@
 // files of pipes.
 #include "shell/redirection.h"
 
+#include "shell/file_access.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,14 +15,6 @@ namespace shell {
 namespace {
 
 constexpr const char* NULL_DEVICE = "/dev/null";
-
-// NUL, and the devices this host has no hardware for, which swallow output and give no input.
-bool IsNullDevice(std::string_view dosPath) {
-  for (const char* device : {"NUL", "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
-    if (IsDeviceName(dosPath, device)) return true;
-  }
-  return false;
-}
 
 int DuplicateAside(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 10); }
 
@@ -51,12 +45,13 @@ bool StreamScope::Redirect(const Redirection& redirection) {
   const bool input = redirection.kind == Redirection::Kind::Input;
   const int target = input ? 0 : 1;
   int fd = -1;
-  if (IsDeviceName(redirection.target, "CON")) {
+  const Device device = DeviceOf(redirection.target);
+  if (device == Device::Console) {
     const int console = input ? state_.consoleIn : state_.consoleOut;
     if (console >= 0) Use(target, console);
     return true;
   }
-  if (IsNullDevice(redirection.target)) {
+  if (device == Device::Null) {
     fd = open(NULL_DEVICE, (input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
   } else {
     std::string hostPath;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
 #include "shell/parser.h"
@@ -63,18 +64,36 @@ struct ShellState {
 extern volatile sig_atomic_t interruptPending;
 
 // ---- Output (commands.cpp) ----
+// Writes all of `text` to `fd`; false when it cannot.
+bool WriteAll(int fd, std::string_view text);
 void Print(std::string_view text);              // standard output, as it is redirected
 void PrintLine(std::string_view text);          // with CR LF
 void PrintError(std::string_view text);         // standard error, with CR LF
 // The prompt as PROMPT (default $P$G) makes it.
 std::string PromptText(const ShellState& state);
-// Reads standard input; -1 when Ctrl-C came first or meanwhile (interruptPending is set),
-// 0 at its end.
+
+// ---- Input (console_input.cpp) ----
+inline constexpr ssize_t INPUT_INTERRUPTED = -1;  // Ctrl-C came first or meanwhile
+inline constexpr ssize_t INPUT_TIMED_OUT = -2;
+inline constexpr int INPUT_END = -3;              // ReadKey: the input has ended
+// Reads `fd`, waiting at most `timeoutMs` (-1: as long as it takes); 0 at its end,
+// INPUT_INTERRUPTED after Ctrl-C (interruptPending is set), INPUT_TIMED_OUT.
+ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs = -1);
+// Reads standard input, as ReadInputFrom without a time-out.
 ssize_t ReadInput(char* buffer, std::size_t size);
-// Waits for one key on standard input, the terminal in single-key mode meanwhile.
+// One key from `fd` (0-255, the first byte of its sequence), the terminal in single-key mode
+// meanwhile; INPUT_END, INPUT_INTERRUPTED or INPUT_TIMED_OUT.
+int ReadKey(int fd, int timeoutMs = -1);
+// Waits for one key on standard input.
 void WaitForKey();
 // Reads a line of standard input for a question (Y/N); nullopt at the end of the input.
 std::optional<std::string> ReadAnswer();
+// The keyboard: the original standard input, whatever the command's input is.
+int ConsoleInput(const ShellState& state);
+// Copies what is typed at CON into `out` up to a Ctrl-Z or the end of the input, line ends
+// as CR LF. 0 or the host errno (EINTR after Ctrl-C).
+int CopyFromConsole(const ShellState& state, int out);
+
 // Puts the saved terminal modes back (after a child, before the interpreter prints).
 void RestoreTerminal(const ShellState& state);
 
@@ -115,6 +134,16 @@ void MakeDirectoryCommand(ShellState& state, std::string_view tail);
 void RemoveDirectoryCommand(ShellState& state, std::string_view tail);
 void DirCommand(ShellState& state, std::string_view tail);
 void TypeCommand(ShellState& state, std::string_view tail);
+
+// ---- Information (info_commands.cpp) ----
+std::string VersionText();
+std::string DayDateText(const platform::LocalTime& t);  // "Thu 12-24-2026"
+std::string ClockText(const platform::LocalTime& t);    // "16:05:09.27", 24-hour
+void VerCommand(ShellState& state, std::string_view tail);
+void VolCommand(ShellState& state, std::string_view tail);
+// The date and time of the host's clock; a new one typed is refused, Enter keeps it.
+void DateCommand(ShellState& state, std::string_view tail);
+void TimeCommand(ShellState& state, std::string_view tail);
 
 // ---- Programs (program_lookup.cpp) ----
 struct FoundCommand {

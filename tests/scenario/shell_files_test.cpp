@@ -69,10 +69,10 @@ TEST_F(ShellFiles, CopyWithWildcardsNamesEachFile) {
   EXPECT_EQ(drives.Line("COPY SRC UM").output,
             "SRC\\A B.TXT\nSRC\\NOTES.DOC\nSRC\\TOOL.EXE\nSRC\\TWO.TXT\nSRC\\one.txt\n        5 file(s) copied\n");
   EXPECT_EQ(drives.Read("C/UM/NOTES.DOC"), "notes\r\n");
-  // Several files onto one file: joined.
+  // Several files onto one file: joined as text, which ends with a Ctrl-Z.
   EXPECT_EQ(drives.Line("COPY SRC\\*.TXT UM\\ALL.TXT").output,
             "SRC\\A B.TXT\nSRC\\TWO.TXT\nSRC\\one.txt\n" + std::string(ONE_COPIED));
-  EXPECT_EQ(drives.Read("C/UM/ALL.TXT"), "blanks\r\ntwo\r\none\r\n");
+  EXPECT_EQ(drives.Read("C/UM/ALL.TXT"), "blanks\r\ntwo\r\none\r\n\x1A");
 }
 
 TEST_F(ShellFiles, CopyToAndFromDevices) {

@@ -1,0 +1,154 @@
+// Reading standard input and the keyboard: reads that Ctrl-C ends, single keys with the
+// terminal out of line mode, answers to questions, and text typed at CON up to a Ctrl-Z.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+constexpr char CTRL_Z = 0x1A;
+constexpr std::size_t KEY_BYTES = 16;
+
+// The terminal on `fd` as `change` makes it while the scope lasts; nothing when `fd` is no
+// terminal.
+class TerminalModes {
+ public:
+  TerminalModes(int fd, void (*change)(termios&)) : fd_(fd), saved_{}, terminal_(isatty(fd) && tcgetattr(fd, &saved_) == 0) {
+    if (!terminal_) return;
+    termios changed = saved_;
+    change(changed);
+    tcsetattr(fd_, TCSANOW, &changed);
+  }
+  ~TerminalModes() {
+    if (terminal_) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+  bool Terminal() const { return terminal_; }
+
+ private:
+  int fd_;
+  termios saved_;  // before terminal_, which fills it
+  bool terminal_;
+};
+
+// Single keys: no line editing, no echo.
+void SingleKeys(termios& modes) {
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+}
+
+// Ctrl-Z as a character, not the host's suspend key: typed at CON it ends the text, as under DOS.
+void CtrlZAsText(termios& modes) { modes.c_cc[VSUSP] = _POSIX_VDISABLE; }
+
+}  // namespace
+
+ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs) {
+  // Ctrl-C is let in only while poll waits, so that one that comes just before the wait ends
+  // it too instead of being lost.
+  sigset_t interrupt, saved;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &saved);
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += timeoutMs / 1000;
+  deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
+  if (deadline.tv_nsec >= 1000000000L) ++deadline.tv_sec, deadline.tv_nsec -= 1000000000L;
+  ssize_t got = -1;
+  bool timedOut = false;
+  while (!interruptPending) {
+    pollfd ready{fd, POLLIN, 0};
+    timespec left{};
+    if (timeoutMs >= 0) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const long long nanos = (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+      if (nanos <= 0) {
+        timedOut = true;
+        break;
+      }
+      left = {static_cast<time_t>(nanos / 1000000000LL), static_cast<long>(nanos % 1000000000LL)};
+    }
+    const int polled = ppoll(&ready, 1, timeoutMs >= 0 ? &left : nullptr, &saved);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) continue;  // the deadline is checked above
+    if (polled < 0) {
+      got = 0;
+      break;
+    }
+    got = read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) break;
+  }
+  sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (interruptPending) return INPUT_INTERRUPTED;
+  if (timedOut) return INPUT_TIMED_OUT;
+  return std::max<ssize_t>(got, 0);
+}
+
+ssize_t ReadInput(char* buffer, std::size_t size) { return ReadInputFrom(0, buffer, size); }
+
+int ReadKey(int fd, int timeoutMs) {
+  char keys[KEY_BYTES];
+  const TerminalModes single(fd, SingleKeys);
+  // One key: the bytes of an escape sequence come together and go together.
+  const ssize_t got = ReadInputFrom(fd, keys, single.Terminal() ? sizeof keys : 1, timeoutMs);
+  if (got < 0) return static_cast<int>(got);
+  if (got == 0) return INPUT_END;
+  return static_cast<unsigned char>(keys[0]);
+}
+
+void WaitForKey() { ReadKey(0); }
+
+std::optional<std::string> ReadAnswer() {
+  std::string line;
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ReadInput(&c, 1);
+    if (got < 0) return std::nullopt;
+    if (got == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (c == '\n') return line;
+    if (c != '\r') line += c;
+  }
+}
+
+int ConsoleInput(const ShellState& state) { return state.consoleIn >= 0 ? state.consoleIn : 0; }
+
+int CopyFromConsole(const ShellState& state, int out) {
+  const int in = ConsoleInput(state);
+  const TerminalModes ctrlZ(in, CtrlZAsText);
+  std::string line;
+  char previous = 0;
+  // A byte at a time, so that what follows the Ctrl-Z stays for the commands after this one.
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ReadInputFrom(in, &c, 1);
+    if (got < 0) return EINTR;
+    if (got == 0) break;
+    if (c == CTRL_Z) {
+      // On a terminal the line with the Ctrl-Z ends with Enter: that Enter is part of it.
+      while (ctrlZ.Terminal() && c != '\n' && ReadInputFrom(in, &c, 1) == 1) {
+      }
+      break;
+    }
+    if (c == '\n' && previous != '\r') line += '\r';
+    line += c;
+    previous = c;
+    if (c == '\n') {
+      if (!WriteAll(out, line)) return errno != 0 ? errno : EIO;
+      line.clear();
+    }
+  }
+  if (!WriteAll(out, line)) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,34 @@
+// What the file commands share: DOS's devices, copying a file's data, the files a wildcard
+// names and the arguments of a file command.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/shell_state.h"
+
+namespace shell {
+
+enum class Device { None, Null, Console };
+// The device a DOS path names, whatever folder or extension is written with it: CON is the
+// console; NUL, and PRN, AUX, LPT1-3 and COM1-4 (no such hardware here), are nothing.
+Device DeviceOf(std::string_view dosPath);
+
+// Copies all of `in` to `out`; with `stopAtCtrlZ` (text) the data ends at a Ctrl-Z. 0 or the
+// host errno (EINTR after Ctrl-C).
+int Pump(int in, int out, bool stopAtCtrlZ);
+
+// The names of the files in `folderText` ("" for the current directory) that match
+// `pattern`, in name order; false with DOS's message printed when the folder is not there.
+bool MatchingFiles(ShellState& state, const std::string& folderText, const std::string& pattern,
+                   std::vector<std::string>& names);
+
+// The arguments of a file command without its switches; false, with DOS's message printed,
+// when there are fewer than `least` or more than `most`, or a switch other than `allowed`.
+bool PathArguments(std::string_view tail, std::size_t least, std::size_t most,
+                   std::initializer_list<const char*> allowed, std::vector<std::string>& paths,
+                   std::vector<std::string>* switches = nullptr);
+
+}  // namespace shell
