@@ -4,10 +4,22 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
+#include "platform/sound/sound_setting.h"
 #include "platform/terminal/terminal_device.h"
 
 namespace platform {
+namespace {
+
+// Everything runs on the program's thread, and the speaker flushes the console before a tone,
+// so the bell goes out between two whole writes of the terminal.
+void RingTerminalBell() {
+  const char bell = '\a';
+  [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &bell, 1);
+}
+
+}  // namespace
 
 struct HostPlatform::Parts {
   HostClock clock;
@@ -29,10 +41,15 @@ std::unique_ptr<HostPlatform> HostPlatform::Create(const std::string& programNam
     return nullptr;
   }
   auto parts = std::make_unique<Parts>();
+  // The sound settings are read, and what is wrong with them said, before the terminal is ours.
+  std::vector<std::string> soundWarnings;
+  const sound::SoundSetting soundSetting = sound::ReadSoundSetting(env, soundWarnings);
+  auto soundOutput = sound::MakeSoundOutput(soundSetting, parts->clock, RingTerminalBell, soundWarnings);
+  for (const std::string& warning : soundWarnings) std::fprintf(stderr, "%s: %s\n", programName.c_str(), warning.c_str());
   parts->device = TerminalDevice::Open(parts->clock, problem);
   if (!parts->device) return nullptr;
   parts->console = std::make_unique<Console>(*parts->device, parts->clock);
-  parts->speaker = std::make_unique<Speaker>(*parts->console, MakeSoundOutput(env));
+  parts->speaker = std::make_unique<Speaker>(*parts->console, std::move(soundOutput));
   parts->dos = std::make_unique<Dos>(std::move(drives), std::move(env), *parts->console);
   return std::unique_ptr<HostPlatform>(new HostPlatform(std::move(parts)));
 }

@@ -1,5 +1,5 @@
-// The speaker's tone queue, the music strings that wait for it, and its outputs: silent,
-// or a log of one line per operation.
+// The speaker's tone queue, the music strings that wait for it, and its simplest outputs:
+// silent, or a log of one line per operation.
 #include "platform/speaker.h"
 
 #include <algorithm>
@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/environment.h"
 
 namespace platform {
 namespace {
@@ -16,7 +15,7 @@ constexpr double LOWEST_FREQUENCY_HZ = 37;
 
 class SilentOutput final : public SoundOutput {
  public:
-  void Tone(double, double, MonoTime) override {}
+  void Tone(double, double, MonoTime, Attention) override {}
   void Music(std::string_view) override {}
   void Silence() override {}
 };
@@ -30,7 +29,7 @@ std::string Number(double value) {
 class LogOutput final : public SoundOutput {
  public:
   explicit LogOutput(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
-  void Tone(double frequencyHz, double ticks, MonoTime) override {
+  void Tone(double frequencyHz, double ticks, MonoTime, Attention) override {
     sink_("tone " + Number(frequencyHz) + " " + Number(ticks));
   }
   void Music(std::string_view text) override { sink_("music " + std::string(text)); }
@@ -56,19 +55,18 @@ std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string&
   return std::make_unique<LogOutput>(std::move(sink));
 }
 
-std::unique_ptr<SoundOutput> MakeSoundOutput(const Environment& env) {
-  const std::string setting = env.Get("QUORRA_SOUND").value_or("off");
-  if (setting.rfind("log:", 0) == 0 && setting.size() > 4) {
-    const std::string path = setting.substr(4);
-    return MakeLogOutput([path](const std::string& line) { AppendLine(path, line); });
-  }
-  return MakeSilentOutput();
+std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path) {
+  return MakeLogOutput([path](const std::string& line) { AppendLine(path, line); });
 }
 
 Speaker::Speaker(Console& console, std::unique_ptr<SoundOutput> output)
     : console_(console), output_(std::move(output)) {}
 
 void Speaker::Sound(double frequencyHz, double ticks, const std::source_location& where) {
+  Sound(frequencyHz, ticks, Attention::CUE, where);
+}
+
+void Speaker::Sound(double frequencyHz, double ticks, Attention attention, const std::source_location& where) {
   if (!(frequencyHz >= LOWEST_FREQUENCY_HZ) || !(ticks >= 0)) RaiseError(err::BAD_ARGUMENT, where);
   // What is drawn is seen before it is heard.
   console_.Flush();
@@ -81,7 +79,7 @@ void Speaker::Sound(double frequencyHz, double ticks, const std::source_location
   const double queuedTicks = std::max(1.0, std::round(ticks * 32)) / 32;
   const MonoTime start = std::max(now, queueEnd_);
   queueEnd_ = start + TicksToDuration(queuedTicks);
-  output_->Tone(frequencyHz, ticks, start);
+  output_->Tone(frequencyHz, ticks, start, attention);
 }
 
 void Speaker::Music(std::string_view text, const std::source_location& where) {

@@ -13,15 +13,20 @@
 namespace platform {
 
 class Console;
-class Environment;
+
+// What a tone is for: a cue of ordinary use (a click, a chirp, a sweep) or an alert that the
+// user must notice (the alarm's ring, the event's tones), which the terminal bell rings for
+// where no audio device plays.
+enum class Attention { CUE, ALERT };
 
 // Where the tones go. The queue keeps its time whatever the output.
 class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   // A tone of `ticks` timer ticks that starts at `start` on the monotonic clock.
-  virtual void Tone(double frequencyHz, double ticks, MonoTime start) = 0;
+  virtual void Tone(double frequencyHz, double ticks, MonoTime start, Attention attention) = 0;
   virtual void Music(std::string_view text) = 0;
+  // Stops what is playing at once and drops what is queued.
   virtual void Silence() = 0;
 };
 
@@ -29,8 +34,8 @@ class SoundOutput {
 std::unique_ptr<SoundOutput> MakeSilentOutput();
 // One line per operation: "tone 300 1", "music MFO0T132L24", "silence".
 std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string& line)> sink);
-// QUORRA_SOUND: "off" (default) or "log:PATH" (lines appended to PATH).
-std::unique_ptr<SoundOutput> MakeSoundOutput(const Environment& env);
+// Lines appended to a file, flushed at once, so that a test reads them while the program runs.
+std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path);
 
 class Speaker {
  public:
@@ -38,6 +43,8 @@ class Speaker {
   // Queued, returns at once. Counted in 1/32 tick, at least one. Under 37 Hz: error 5.
   // 0 ticks: silence, the queue is emptied.
   void Sound(double frequencyHz, double ticks, QUORRA_HERE);
+  // The same, for a sound the user must notice.
+  void Sound(double frequencyHz, double ticks, Attention attention, QUORRA_HERE);
   // "MFO0T132L24" or "MFO0T255L64": returns when the queued tones have played.
   void Music(std::string_view text, QUORRA_HERE);
   // When the last queued tone ends.

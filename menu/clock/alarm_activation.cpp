@@ -26,8 +26,8 @@ void Blanks(platform::Console& console, int row) {
   Blanks(console, 13);
   Blanks(console, 14);
   for (int cycle = 0; cycle < RING_CYCLES; ++cycle) {
-    p.speaker.Sound(RING_HIGH_HZ, RING_TICKS);
-    p.speaker.Sound(RING_LOW_HZ, RING_TICKS);
+    p.speaker.Sound(RING_HIGH_HZ, RING_TICKS, platform::Attention::ALERT);
+    p.speaker.Sound(RING_LOW_HZ, RING_TICKS, platform::Attention::ALERT);
     // The ring's rhythm is the tones' own: the next cycle is queued as this one ends.
     console.KeyWaitUntil(p.speaker.QueueEnd());
     if (!console.PollKey().empty()) {
@@ -51,9 +51,9 @@ void Blanks(platform::Console& console, int row) {
   if (p.dos.FindFirst(eventFile).empty()) {
     console.Locate(13, 22);
     console.Print("CANNOT FIND " + eventFile + " FILE. TERMINATING..");
-    p.speaker.Sound(178, 28);
+    p.speaker.Sound(178, 28, platform::Attention::ALERT);
     console.Delay(1);
-    p.speaker.Sound(93, 18);
+    p.speaker.Sound(93, 18, platform::Attention::ALERT);
     console.KeyWait(5);
   }
   console.Delay(6);
