@@ -77,6 +77,19 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
   return lines;
 }
 
+bool SameCell(const ScreenState& screen, int row, int a, int b) {
+  return screen.Char(row, a) == screen.Char(row, b) && screen.Attr(row, a) == screen.Attr(row, b);
+}
+
+// Cells from `col` on, up to `last`, that repeat the character and colours of the first.
+int RunLength(const ScreenState& screen, int row, int col, int last) {
+  int end = col + 1;
+  while (end <= last && SameCell(screen, row, col, end)) ++end;
+  return end - col;
+}
+
+int DigitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+
 bool IsSgr(std::string_view s) { return s.size() > 2 && s.substr(0, 2) == CSI && s.back() == 'm'; }
 
 }  // namespace
@@ -217,8 +230,10 @@ void Presenter::DrawFull(std::string& out, const ScreenState& screen, TerminalSi
     }
     MoveTo(out, r, cleared ? colOffset_ + 1 : 1);
     if (!cleared) PutSpaces(out, colOffset_, borderColor);
-    for (int col = 1; col <= SCREEN_COLS; ++col) {
-      PutCell(out, r, colOffset_ + col, screen.Char(row, col), screen.Attr(row, col));
+    for (int col = 1; col <= SCREEN_COLS;) {
+      const int count = RunLength(screen, row, col, SCREEN_COLS);
+      PutRun(out, r, colOffset_ + col, screen.Char(row, col), screen.Attr(row, col), count);
+      col += count;
     }
     const int right = size.cols - colOffset_ - SCREEN_COLS;
     if (!cleared) PutSpaces(out, right, borderColor);
@@ -239,7 +254,10 @@ void Presenter::DrawChanges(std::string& out, const ScreenState& screen, bool bl
     int col = 1;
     while (col <= SCREEN_COLS && !changed(row, col)) ++col;
     while (col <= SCREEN_COLS) {
-      PutCell(out, r, colOffset_ + col, screen.Char(row, col), screen.Attr(row, col));
+      int end = col + 1;  // a run of equal changed cells goes out as one
+      while (end <= SCREEN_COLS && changed(row, end) && SameCell(screen, row, col, end)) ++end;
+      PutRun(out, r, colOffset_ + col, screen.Char(row, col), screen.Attr(row, col), end - col);
+      col = end - 1;
       int next = col + 1;
       while (next <= SCREEN_COLS && !changed(row, next)) ++next;
       if (next > SCREEN_COLS) break;
@@ -303,6 +321,49 @@ void Presenter::PutCell(std::string& out, int termRow, int termCol, std::uint8_t
     curRow_ = curCol_ = -1;
   } else {
     curCol_ = termCol + 1;
+  }
+}
+
+// A blank shows only its background: erased cells look the same where the erase paints the
+// current colours.
+bool Presenter::IsBlank(std::uint8_t ch, std::uint8_t attr) const {
+  return glyphs_[ch].View() == " " && !pens_[attr].blink && caps_.backColorErase;
+}
+
+// `count` cells of one character and colour: blanks to the line's end erased with EL, other
+// runs as the character and a repeat (REP), or blanks erased (ECH) where the terminal has no
+// repeat, whichever is shortest; otherwise cell by cell.
+void Presenter::PutRun(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr, int count) {
+  const int last = termCol + count - 1;
+  const bool blank = count > 1 && IsBlank(ch, attr);
+  if (blank && last == size_.cols && !caps_.eraseLine.empty() && caps_.eraseLine.size() < static_cast<std::size_t>(count)) {
+    MoveTo(out, termRow, termCol);
+    SetPen(out, pens_[attr]);
+    out += caps_.eraseLine;
+    return;
+  }
+  PutCell(out, termRow, termCol, ch, attr);
+  const int more = count - 1;
+  if (more == 0) return;
+  const std::size_t sequenceBytes = 3 + DigitCount(more);
+  const std::size_t cellBytes = static_cast<std::size_t>(more) * glyphs_[ch].size;
+  if (caps_.repeatChar && sequenceBytes < cellBytes) {
+    out += CSI;
+    AppendNumber(out, more);
+    out += 'b';
+  } else if (blank && caps_.eraseChars && last < size_.cols && 2 * sequenceBytes < cellBytes) {
+    out += CSI;
+    AppendNumber(out, more);
+    out += 'X';  // the cursor stays after the first cell; the next move takes it on
+    return;
+  } else {
+    for (int col = termCol + 1; col <= last; ++col) PutCell(out, termRow, col, ch, attr);
+    return;
+  }
+  if (last >= size_.cols) {
+    curRow_ = curCol_ = -1;
+  } else {
+    curCol_ = last + 1;
   }
 }
 

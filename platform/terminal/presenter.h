@@ -25,6 +25,12 @@ struct TerminalCaps {
   bool utf8 = true;             // glyphs as UTF-8, else as below
   bool latin1 = false;          // without UTF-8: Latin-1 bytes for the glyphs Latin-1 has
   bool backColorErase = false;  // clearing the screen paints the current background
+  // ANSI REP (CSI n b): the character before is repeated; ANSI ECH (CSI n X): n blanks from the
+  // cursor on; EL, erase to the end of the line (empty: none). The erases are used only where
+  // they paint the current background (backColorErase).
+  bool repeatChar = false;
+  bool eraseChars = false;
+  std::string eraseLine;
   std::string cursorInvisible = "\x1b[?25l";
   std::string cursorVisible = "\x1b[?25h";
   std::string cursorUnderline = "\x1b[3 q";  // empty where the shape cannot be set
@@ -83,6 +89,8 @@ class Presenter {
   void DrawChanges(std::string& out, const ScreenState& screen, bool blinkChanged);
   void PlaceCursor(std::string& out, const ScreenState& screen);
   void PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr);
+  void PutRun(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr, int count);
+  bool IsBlank(std::uint8_t ch, std::uint8_t attr) const;
   void PutSpaces(std::string& out, int count, int background);
   Pen MarginPen(int background) const;
   void MoveTo(std::string& out, int row, int col);

@@ -170,6 +170,13 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
   const int paletteSize = tigetnum("colors");
   d.caps.colors = paletteSize >= 8 ? paletteSize : 8;
   d.caps.backColorErase = tigetflag("bce") > 0;
+  // The repeat and the erase of blanks where they are the ANSI sequences the presenter writes.
+  if (const auto rep = Raw("rep")) {
+    const char* s = tiparm(rep->c_str(), 'x', 5);
+    d.caps.repeatChar = s != nullptr && std::string_view(s) == "x\x1b[4b";
+  }
+  if (const auto ech = Raw("ech")) d.caps.eraseChars = Expand(*ech, 5) == "\x1b[5X";
+  if (auto s = String("el")) d.caps.eraseLine = *s;
   if (auto s = String("civis")) d.caps.cursorInvisible = *s;
   if (auto s = String("cnorm")) d.caps.cursorVisible = *s;
   if (auto s = String("sgr0")) d.caps.resetAttributes = *s;

@@ -107,7 +107,8 @@ TEST(TerminalCharsets, TheAlternateSetIsEnteredOncePerRunAndLeftAfterEveryFrame)
   ScreenState s = RowOf(row);
   const std::string frame = presenter.Present(s, STANDARD);
   EXPECT_EQ(Count(frame, "\x1b(0"), 2u);
-  EXPECT_NE(frame.find("\x1b(0lqqqqqqqqqqqqqqqqqqqq\x1b(B Title \x1b(0qqqqqqqqqqqqqqqqqqqqk"), std::string::npos);
+  // (xterm repeats a character with REP: each run of twenty lines is one line and 19 more.)
+  EXPECT_NE(frame.find("\x1b(0lq\x1b[19b\x1b(B Title \x1b(0q\x1b[19bk"), std::string::npos);
   // One line cell changed: it alone, inside the set and out again.
   s.Put(3, 10, 0xCB, Attribute(7, 1));
   EXPECT_EQ(presenter.Present(s, STANDARD), "\x1b[3;10H\x1b[44m\x1b(0w\x1b(B\x1b[H");

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -134,6 +135,18 @@ class TerminalDeviceOnPty : public testing::Test {
   std::string output_;
 };
 
+// The distinct rows that cursor addresses (CSI row;col H) in these bytes go to: a full frame
+// goes to every row of the picture, however few bytes its blanks take.
+int RowsAddressed(const std::string& bytes) {
+  std::set<int> rows;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end < bytes.size() && bytes[end] == 'H') rows.insert(end == at + 2 ? 1 : std::atoi(bytes.c_str() + at + 2));
+  }
+  return static_cast<int>(rows.size());
+}
+
 TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
   HostClock clock;
   std::string problem;
@@ -200,7 +213,7 @@ TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
 
   ASSERT_TRUE(f.opened) << problem;
   EXPECT_TRUE(f.rawAfterOpen);
-  EXPECT_GT(f.bytesAfterFirst, 2000u);
+  EXPECT_EQ(RowsAddressed(f.frame), 25) << "a full frame: every row drawn";
   EXPECT_EQ(f.frame.size(), f.bytesAfterFirst) << "every byte written is counted";
   EXPECT_NE(f.frame.find("\xe2\x95\x94"), std::string::npos) << "the glyph of 0xC9 as UTF-8";
   EXPECT_EQ(f.up, key::Extended(key::UP));
@@ -210,12 +223,12 @@ TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
   EXPECT_LT(f.escapeWait, 500ms);
   EXPECT_EQ(f.nothing, std::nullopt);
   EXPECT_GE(f.idleWait, 110ms);
-  EXPECT_GT(f.resizeBytes, 2000u) << "a full redraw at the new size";
+  EXPECT_EQ(RowsAddressed(f.resized), 25) << "a full redraw at the new size: every row of the picture";
   EXPECT_NE(f.resized.find("\x1b[48;5;16m"), std::string::npos) << "the margin in the border colour";
   EXPECT_NE(f.resized.find("\x1b[4;11H"), std::string::npos) << "the picture at row 4, column 11";
   EXPECT_TRUE(f.cookedWhileSuspended);
   EXPECT_TRUE(f.rawAfterResume);
-  EXPECT_GT(f.afterResume, 2000u) << "everything drawn again after the child";
+  EXPECT_EQ(RowsAddressed(all.substr(all.size() - f.afterResume - 6)), 25) << "everything drawn again after the child";
   EXPECT_TRUE(Same(after, original_)) << "the terminal's modes as they were found";
   EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";

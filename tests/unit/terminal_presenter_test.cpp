@@ -373,5 +373,110 @@ TEST(TerminalPresenter, NeverTheAlternateScreen) {
   }
 }
 
+// A screen of runs: rows of one line glyph and colour, blanks to the end of rows, blanks
+// between words in the colours around them, blinking blanks, and single cells between.
+ScreenState Runs() {
+  ScreenState s;
+  for (int r = 1; r <= 25; ++r) {
+    const std::uint8_t frame = Attribute(14, 1), text = Attribute(0, 7);
+    for (int c = 1; c <= 80; ++c) s.Put(r, c, ' ', Attribute(7, r % 8));
+    for (int c = 2; c <= 79; ++c) s.Put(r, c, r % 3 == 0 ? 0xCD : 0xB1, frame);
+    if (r % 2 == 0) {
+      for (int c = 10; c <= 30; ++c) s.Put(r, c, c % 6 == 0 ? 'a' + c % 26 : ' ', text);
+      for (int c = 50; c <= 80; ++c) s.Put(r, c, ' ', Attribute(15, 4));
+    }
+    if (r % 5 == 0) {
+      for (int c = 35; c <= 45; ++c) s.Put(r, c, ' ', Attribute(15, 2, true));
+    }
+  }
+  s.cursorRow = 12;
+  s.cursorCol = 40;
+  return s;
+}
+
+std::size_t EraseCount(const std::string& bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end < bytes.size() && (bytes[end] == 'X' || bytes[end] == 'K')) ++count;
+  }
+  return count;
+}
+
+TEST(TerminalPresenter, RepeatsAndErasesShowTheSameCellsInFewerBytes) {
+  struct Case {
+    const char* name;
+    bool repeat, eraseChars;
+    const char* eraseLine;
+    bool bce;
+  };
+  const Case cases[] = {
+      {"cell by cell", false, false, "", false},
+      {"repeat", true, false, "", false},
+      {"erases with background colour erase", false, true, "\x1b[K", true},
+      {"erases without background colour erase", false, true, "\x1b[K", false},
+      {"repeat and erases", true, true, "\x1b[K", true},
+  };
+  std::vector<std::size_t> fullBytes;
+  for (const Case& c : cases) {
+    for (const TerminalSize size : {STANDARD, TerminalSize{40, 132}}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.cols) + " columns");
+      TerminalCaps caps = Caps(256, true, c.bce);
+      caps.repeatChar = c.repeat;
+      caps.eraseChars = c.eraseChars;
+      caps.eraseLine = c.eraseLine;
+      Presenter presenter(caps);
+      VtScreen vt(size.rows, size.cols);
+      ScreenState s = Runs();
+      const std::string full = presenter.Present(s, size);
+      vt.Feed(full);
+      ExpectShows(vt, s, size, caps);
+      if (size == STANDARD) fullBytes.push_back(full.size());
+      if (!c.bce) EXPECT_EQ(EraseCount(full), 0u) << "no erase where it would not paint the colours";
+      // Changes that start a run inside a row, break one, and blank a row's end.
+      for (int col = 5; col <= 60; ++col) s.Put(9, col, 0xB1, Attribute(2, 0));
+      s.Put(3, 40, 'q', Attribute(0, 7));
+      for (int col = 20; col <= 80; ++col) s.Put(16, col, ' ', Attribute(7, 0));
+      const std::string change = presenter.Present(s, size);
+      vt.Feed(change);
+      ExpectShows(vt, s, size, caps);
+      EXPECT_EQ(presenter.Present(s, size), "");
+    }
+  }
+  ASSERT_EQ(fullBytes.size(), 5u);
+  EXPECT_LT(fullBytes[1], fullBytes[0] / 3) << "repeated cells";
+  EXPECT_LT(fullBytes[2], fullBytes[0]) << "erased blanks";
+  EXPECT_EQ(fullBytes[3], fullBytes[0]) << "nothing erased without bce";
+  EXPECT_LT(fullBytes[4], fullBytes[1]) << "both";
+}
+
+// A one-step highlight move costs no more with the repeat and the erases than without them.
+TEST(TerminalPresenter, AHighlightMoveIsNoLongerWithRepeatsAndErases) {
+  std::vector<std::size_t> moveBytes;
+  for (const bool shortForms : {false, true}) {
+    TerminalCaps caps = Caps(256, true, shortForms);
+    caps.repeatChar = caps.eraseChars = shortForms;
+    caps.eraseLine = shortForms ? "\x1b[K" : "";
+    Presenter presenter(caps);
+    VtScreen vt(25, 80);
+    ScreenState s = Runs();
+    const std::uint8_t button = Attribute(0, 7), highlight = Attribute(14, 0, true);
+    const std::string titles[] = {"WORD        ", "WRITE       "};
+    for (int i = 0; i < 2; ++i) {
+      for (int c = 0; c < 12; ++c) s.Put(3 + i, 3 + c, titles[i][c], i == 0 ? highlight : button);
+    }
+    vt.Feed(presenter.Present(s, STANDARD));
+    for (int i = 0; i < 2; ++i) {
+      for (int c = 0; c < 12; ++c) s.Put(3 + i, 3 + c, titles[i][c], i == 1 ? highlight : button);
+    }
+    const std::string move = presenter.Present(s, STANDARD);
+    vt.Feed(move);
+    ExpectShows(vt, s, STANDARD, caps);
+    moveBytes.push_back(move.size());
+  }
+  EXPECT_LE(moveBytes[1], moveBytes[0]);
+}
+
 }  // namespace
 }  // namespace platform

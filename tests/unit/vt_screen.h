@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 
 namespace platform {
 
-// What a terminal shows: enough of xterm to follow the presenter (cursor moves, SGR, erase,
+// What a terminal shows: enough of xterm to follow the presenter (cursor moves, SGR, erase, repeat,
 // cursor modes, UTF-8 or Latin-1, the DEC line-drawing set through G0/G1 and SO/SI). Anything
 // else it does not know is recorded as a fault; pad characters (NUL) are ignored, as terminals do.
 class VtScreen {
@@ -113,6 +114,7 @@ class VtScreen {
 
   void Csi(const std::string& params, const std::string& intermediates, char final) {
     const std::vector<int> n = Numbers(params);
+    if (final != 'b') lastChar_.reset();  // REP follows the character at once or not at all
     const auto at = [&n](std::size_t k, int fallback) { return k < n.size() && n[k] >= 0 ? n[k] : fallback; };
     if (!params.empty() && params[0] == '?') {
       const int mode = at(0, 0);
@@ -139,6 +141,15 @@ class VtScreen {
       case 'J':
         if (at(0, 0) != 2) faults_.push_back("partial erase");
         for (Cell& c : grid_) c = Cell{U' ', -1, pen_.bg, false, false};
+        break;
+      case 'K':
+        if (at(0, 0) != 0) faults_.push_back("erase of the line's start");
+        Erase(cols_ - col_ + 1);
+        break;
+      case 'X': Erase(std::max(at(0, 1), 1)); break;
+      case 'b':
+        if (!lastChar_) faults_.push_back("repeat without a character before");
+        for (int k = std::max(at(0, 1), 1); k > 0 && lastChar_; --k) Put(*lastChar_);
         break;
       case 'm': Sgr(n); break;
       default: faults_.push_back(std::string("CSI ") + params + intermediates + final);
@@ -179,7 +190,20 @@ class VtScreen {
     return GRAPHICS[code - 0x5F];
   }
 
+  // Blanks in the current colours from the cursor on, as a terminal with bce erases; the cursor
+  // stays.
+  void Erase(int count) {
+    for (int c = col_; c < col_ + count && c <= cols_; ++c) {
+      Cell& cell = grid_[(row_ - 1) * cols_ + (c - 1)];
+      cell = pen_;
+      cell.ch = U' ';
+      cell.blink = false;
+      written_.insert({row_, c});
+    }
+  }
+
   void Put(char32_t code) {
+    lastChar_ = code;
     if (wrapPending_) {
       if (row_ == rows_) faults_.push_back("scrolled");
       row_ = std::min(row_ + 1, rows_);
@@ -206,6 +230,7 @@ class VtScreen {
   bool wrapPending_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = -1;
+  std::optional<char32_t> lastChar_;  // for REP
   std::vector<std::string> faults_;
   std::set<std::pair<int, int>> written_;
 };
