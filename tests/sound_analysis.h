@@ -113,6 +113,8 @@ inline std::vector<Tone> FindTones(const std::vector<std::int16_t>& s, int sampl
     tone.startMs = static_cast<double>(first) * 1000.0 / sampleRate;
     if (crossings.size() >= 2) {
       tone.frequencyHz = static_cast<double>(crossings.size() - 1) / (2 * (crossings.back() - crossings.front())) * sampleRate;
+    } else if (crossings.size() == 1) {  // a tone of about one cycle: its first half from its start
+      tone.frequencyHz = sampleRate / (2 * (crossings[0] - static_cast<double>(first)));
     }
     tones.push_back(tone);
     previousEnd = last + 1;
