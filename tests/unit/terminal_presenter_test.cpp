@@ -433,7 +433,9 @@ TEST(TerminalPresenter, RepeatsAndErasesShowTheSameCellsInFewerBytes) {
       vt.Feed(full);
       ExpectShows(vt, s, size, caps);
       if (size == STANDARD) fullBytes.push_back(full.size());
-      if (!c.bce) EXPECT_EQ(EraseCount(full), 0u) << "no erase where it would not paint the colours";
+      if (!c.bce) {
+        EXPECT_EQ(EraseCount(full), 0u) << "no erase where it would not paint the colours";
+      }
       // Changes that start a run inside a row, break one, and blank a row's end.
       for (int col = 5; col <= 60; ++col) s.Put(9, col, 0xB1, Attribute(2, 0));
       s.Put(3, 40, 'q', Attribute(0, 7));
