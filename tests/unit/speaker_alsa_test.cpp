@@ -63,12 +63,14 @@ TEST_F(AlsaOutputTest, TheChirpReachesTheDeviceWithItsFrequenciesAndLengths) {
 }
 
 TEST_F(AlsaOutputTest, TheRingsCyclesQueuedAsEachEndsJoinWithoutAGap) {
+  std::vector<double> lateMs;  // how long after the queue's end each cycle was queued
   {
     AlsaOutput output("capture", clock, DEFAULT_VOLUME_PERCENT);
     MonoTime queueEnd = clock.Now();
     const MonoTime slot = TicksToDuration(21.0 / 32);  // 0.65 tick, counted in 1/32 tick
     for (int cycle = 0; cycle < 20; ++cycle) {
       MonoTime start = std::max(clock.Now(), queueEnd);
+      lateMs.push_back(MsBetween(queueEnd, start));
       output.Tone(2650, 0.65, start, Attention::ALERT);
       output.Tone(2350, 0.65, start + slot, Attention::ALERT);
       queueEnd = start + 2 * slot;
@@ -81,7 +83,9 @@ TEST_F(AlsaOutputTest, TheRingsCyclesQueuedAsEachEndsJoinWithoutAGap) {
     EXPECT_NEAR(tones[i].frequencyHz, i % 2 == 0 ? 2650 : 2350, 8) << i << ": " << tones[i];
     EXPECT_NEAR(tones[i].lengthMs, TicksMs(0.65), 0.05) << i << ": " << tones[i];
     if (i > 0) {
-      EXPECT_LT(tones[i].startMs - tones[i - 1].startMs, TicksMs(21.0 / 32) + 2) << "no gap before tone " << i;
+      // A cycle starts when it was queued: the lead keeps the device from running dry first.
+      const double queuedLate = i % 2 == 0 ? lateMs[i / 2] : 0;
+      EXPECT_LT(tones[i].startMs - tones[i - 1].startMs, TicksMs(21.0 / 32) + queuedLate + 1) << "no gap before tone " << i;
     }
   }
 }
