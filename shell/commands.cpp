@@ -232,6 +232,11 @@ const Builtin BUILTINS[] = {
     {"VOL", VolCommand},
     {"DATE", DateCommand},
     {"TIME", TimeCommand},
+    {"CHOICE", ChoiceCommand},
+    {"MORE", MoreCommand},
+    {"FIND", FindTextCommand},
+    {"SORT", SortCommand},
+    {"HELP", HelpCommand},
     {"EXIT", [](ShellState& state, std::string_view) { state.exitRequested = true; }},
     {"COPY", CopyCommand},
     {"DEL", DeleteCommand},
@@ -314,6 +319,9 @@ bool NamesBuiltin(const CommandWord& word, std::string_view name) {
 bool RunBuiltin(ShellState& state, const CommandWord& word) {
   for (const Builtin& builtin : BUILTINS) {
     if (NamesBuiltin(word, builtin.name)) {
+      // "command /?" shows how the command is used instead of running it.
+      const std::vector<Argument> arguments = SplitBuiltinArguments(word.builtinTail);
+      if (!arguments.empty() && !arguments[0].quoted && arguments[0].text == "/?" && PrintUsage(builtin.name)) return true;
       builtin.routine(state, word.builtinTail);
       return true;
     }

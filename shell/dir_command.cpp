@@ -157,8 +157,14 @@ void DirCommand(ShellState& state, std::string_view tail) {
   const std::vector<Entry> entries = ListFolder(host, pattern, root);
 
   if (bare) {
-    for (const Entry& entry : entries) PrintLine(entry.folder ? entry.name : ShownName(entry));
-    if (entries.empty()) PrintLine("File not found");
+    // Names only: . and .. are no names.
+    std::size_t shown = 0;
+    for (const Entry& entry : entries) {
+      if (entry.name == "." || entry.name == "..") continue;
+      PrintLine(entry.folder ? entry.name : ShownName(entry));
+      ++shown;
+    }
+    if (shown == 0) PrintLine("File not found");
     return;
   }
   int lines = 0;

@@ -140,12 +140,18 @@ CommandWord SplitCommandWord(std::string_view line) {
     result.builtinTail = result.tail;
     return result;
   }
-  while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != ',' && line[pos] != ';' && line[pos] != '=' &&
-         line[pos] != '/' && line[pos] != '"') {
+  // A host program by its full host path ("/usr/bin/find"): the word goes to the next blank.
+  const bool hostPath = pos < line.size() && line[pos] == '/';
+  while (pos < line.size() && !IsBlank(line[pos]) &&
+         (hostPath || (line[pos] != ',' && line[pos] != ';' && line[pos] != '=' && line[pos] != '/' && line[pos] != '"'))) {
     ++pos;
   }
   result.word = std::string(line.substr(start, pos - start));
   result.tail = std::string(line.substr(pos));
+  if (hostPath) {
+    result.builtinTail = result.tail;
+    return result;
+  }
   const std::size_t nameEnd = result.word.find_first_of(".\\:");
   const std::size_t nameLength = nameEnd == std::string::npos ? result.word.size() : nameEnd;
   result.builtinName = result.word.substr(0, nameLength);

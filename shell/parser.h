@@ -51,7 +51,8 @@ BatchLine ClassifyLine(std::string_view line);
 // The command word and the rest of the line. The word ends at a blank or at one of , ; = /;
 // a quoted word ("MY PROG.EXE") loses its quotes. `builtinName` is the word up to its first
 // "." or "\" or ":" (so ECHO. CD.. CD\UM name the built-ins), and `builtinTail` the rest of the
-// line after that name; `tail` is the rest after the whole word.
+// line after that name; `tail` is the rest after the whole word. A word that starts with "/"
+// is a host program's full path, up to a blank, and names no built-in.
 struct CommandWord {
   std::string word;
   std::string tail;

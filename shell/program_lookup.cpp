@@ -138,6 +138,8 @@ bool IsSelf(const ShellState& state, const std::string& hostPath) {
 FoundCommand FindCommand(const ShellState& state, std::string_view word) {
   const std::string name(word);
   if (name.empty()) return {};
+  // A full host path: the host program itself, also where a DOS command has its name.
+  if (name.front() == '/') return IsExecutableFile(name) ? FoundCommand{FoundCommand::Kind::Program, name} : FoundCommand{};
   if (name.find_first_of("\\/:") != std::string::npos) {
     const auto [folder, last] = SplitFolder(name);
     if (last.empty()) return {};

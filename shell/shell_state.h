@@ -135,6 +135,17 @@ void RemoveDirectoryCommand(ShellState& state, std::string_view tail);
 void DirCommand(ShellState& state, std::string_view tail);
 void TypeCommand(ShellState& state, std::string_view tail);
 
+// ---- Text filters and questions (text_commands.cpp, choice_command.cpp) ----
+void MoreCommand(ShellState& state, std::string_view tail);
+void FindTextCommand(ShellState& state, std::string_view tail);  // FIND
+void SortCommand(ShellState& state, std::string_view tail);
+void ChoiceCommand(ShellState& state, std::string_view tail);
+
+// ---- Help (help_texts.cpp) ----
+// The usage of a built-in command (any of its names); false when there is none.
+bool PrintUsage(std::string_view command);
+void HelpCommand(ShellState& state, std::string_view tail);
+
 // ---- Information (info_commands.cpp) ----
 std::string VersionText();
 std::string DayDateText(const platform::LocalTime& t);  // "Thu 12-24-2026"

@@ -1,6 +1,8 @@
 // The DOS commands a batch file reaches for, built into the real interpreter: VER, VOL, DATE
 // and TIME (the clock held still by libfaketime), PROMPT's codes, and no host program of the
 // same name ever run for them.
+#include <algorithm>
+
 #include "tests/scenario/shell_fixture.h"
 
 namespace shell_test {
@@ -78,6 +80,161 @@ TEST(ShellInformation, VerAndVol) {
   EXPECT_EQ(drives.Line("vol d:").output, "\n Volume in drive D has no label\n");
   EXPECT_EQ(drives.Line("VOL Q:").output, "Invalid drive specification\n");
   EXPECT_EQ(drives.Line("VOL C: D:").output, "Too many parameters\n");
+}
+
+struct BatchCase {
+  const char* name;
+  std::vector<std::string> batch;  // RUN.BAT
+  const char* input;
+  std::string output;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellDosCommands : public testing::TestWithParam<BatchCase> {
+ protected:
+  ShellDosCommands() {
+    drives.Write("C/A.TXT", "alpha one\r\nbeta\r\nAlpha two\r\n");
+    drives.Write("C/B.TXT", "gamma\nalphabet\x1A" "alpha after the end\n");
+    drives.Write("C/FRUIT.TXT", "banana\r\nApple\r\ncherry\r\napple pie\r\n");
+    drives.WriteLines("C/PICK.BAT", {"@ECHO OFF", "CHOICE /C:ABC Pick one", "IF ERRORLEVEL 3 GOTO C",
+                                     "IF ERRORLEVEL 2 GOTO B", "IF ERRORLEVEL 1 ECHO got A", "GOTO END", ":B",
+                                     "ECHO got B", "GOTO END", ":C", "ECHO got C", ":END"});
+  }
+  ShellDrives drives;
+};
+
+TEST_P(ShellDosCommands, BehaveAsUnderDos) {
+  drives.WriteLines("C/RUN.BAT", GetParam().batch);
+  EXPECT_EQ(drives.Line("RUN", "C", GetParam().input).output, GetParam().output);
+}
+
+const BatchCase BATCH_CASES[] = {
+    {"ChoiceSetsErrorlevelToThePlaceOfTheKey", {"@CALL PICK"}, "b", "Pick one[A,B,C]?B\ngot B\n"},
+    {"ChoiceTakesTheLastKeyOfTheSet", {"@CALL PICK"}, "C", "Pick one[A,B,C]?C\ngot C\n"},
+    {"ChoiceBeepsAtOtherKeys", {"@CALL PICK"}, "z\na", "Pick one[A,B,C]?\aA\ngot A\n"},
+    {"ChoiceOffersYesOrNoByDefault", {"@ECHO OFF", "CHOICE", "IF ERRORLEVEL 2 ECHO no"}, "n", "[Y,N]?N\nno\n"},
+    {"ChoiceWithoutTheListOfKeys", {"@ECHO OFF", "CHOICE /N /C:xy Go? ", "IF ERRORLEVEL 2 ECHO y"}, "Y", "Go? Y\ny\n"},
+    {"ChoiceWithKeysInTheirCase", {"@ECHO OFF", "CHOICE /S /C:aA \"Which \"", "IF ERRORLEVEL 2 ECHO upper"}, "A",
+     "Which [a,A]?A\nupper\n"},
+    {"ChoiceTakesTheDefaultAtTheEndOfTheInput", {"@ECHO OFF", "CHOICE /C:YN /T:N,5 Sure", "IF ERRORLEVEL 2 ECHO no"}, "",
+     "Sure[Y,N]?N\nno\n"},
+    {"ChoiceWithoutAnAnswer", {"@ECHO OFF", "CHOICE Sure", "IF ERRORLEVEL 255 ECHO none"}, "", "Sure[Y,N]?\nnone\n"},
+    {"ChoiceErrors", {"@ECHO OFF", "CHOICE /X", "IF ERRORLEVEL 255 ECHO failed", "CHOICE /T:Z,5",
+                      "CHOICE /T:5 Sure", "CHOICE /C: Sure"}, "",
+     "Invalid switch - /X\nfailed\nTimeout default not in specified (or default) choices.\n"
+     "Incorrect timeout syntax. Expected form Tc,nn or T:c,nn\nInvalid switch - /C:\n"},
+    {"FindShowsTheLinesOfEachFile", {"@ECHO OFF", "FIND \"alpha\" A.TXT b.txt"}, "",
+     "\n---------- A.TXT\nalpha one\n\n---------- B.TXT\nalphabet\n"},
+    {"FindWithoutRegardToCaseOverAWildcard", {"@ECHO OFF", "FIND /I \"ALPHA\" ?.TXT"}, "",
+     "\n---------- A.TXT\nalpha one\nAlpha two\n\n---------- B.TXT\nalphabet\n"},
+    {"FindCountsAndNumbers", {"@ECHO OFF", "FIND /C \"a\" A.TXT", "FIND /N /V \"alpha\" A.TXT"}, "",
+     "\n---------- A.TXT: 3\n\n---------- A.TXT\n[2]beta\n[3]Alpha two\n"},
+    {"FindOnStandardInput", {"@ECHO OFF", "TYPE A.TXT | FIND \"beta\"", "FIND /C \"alpha\" < A.TXT"}, "",
+     "beta\n1\n"},
+    {"FindSetsErrorlevel", {"@ECHO OFF", "FIND \"zzz\" A.TXT > NUL", "IF ERRORLEVEL 1 ECHO not found",
+                            "FIND \"beta\" A.TXT > NUL", "IF NOT ERRORLEVEL 1 ECHO found", "FIND \"x\" NOPE.TXT",
+                            "IF ERRORLEVEL 2 ECHO failed"}, "",
+     "not found\nfound\nFile not found - NOPE.TXT\nfailed\n"},
+    {"FindErrors", {"@ECHO OFF", "FIND alpha A.TXT", "FIND", "FIND /Q \"a\" A.TXT"}, "",
+     "FIND: Parameter format not correct\nFIND: Required parameter missing\nInvalid switch - /Q\n"},
+    {"SortWithoutRegardToCase", {"@ECHO OFF", "SORT < FRUIT.TXT"}, "", "Apple\napple pie\nbanana\ncherry\n"},
+    {"SortReversedAndFromAColumn", {"@ECHO OFF", "SORT /R < FRUIT.TXT", "SORT /+2 FRUIT.TXT"}, "",
+     "cherry\nbanana\napple pie\nApple\nbanana\ncherry\nApple\napple pie\n"},
+    {"FindAndSortInAPipe", {"@ECHO OFF", "TYPE A.TXT | FIND /I \"alpha\" | SORT /R > OUT.TXT", "TYPE OUT.TXT"}, "",
+     "Alpha two\nalpha one\n"},
+    {"SortErrors", {"@ECHO OFF", "SORT /X", "SORT /+0 < FRUIT.TXT", "SORT A.TXT B.TXT"}, "",
+     "Invalid switch - /X\nInvalid switch - /+0\nToo many parameters\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Batches, ShellDosCommands, testing::ValuesIn(BATCH_CASES),
+                         [](const testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+std::string Numbered(int from, int to) {
+  std::string lines;
+  for (int i = from; i <= to; ++i) lines += "LINE " + std::to_string(i) + "\n";
+  return lines;
+}
+
+TEST(ShellMore, ShowsAScreenfulAtATime) {
+  ShellDrives drives;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  drives.Write("C/LINES.TXT", text);
+  const std::string paged = Numbered(1, 24) + "-- More --\n" + Numbered(25, 30);
+  EXPECT_EQ(drives.Line("MORE < LINES.TXT", "C", " ").output, paged);
+  EXPECT_EQ(drives.Line("TYPE LINES.TXT | MORE", "C", " ").output, paged);
+  EXPECT_EQ(drives.Line("MORE LINES.TXT", "C", "").output, paged) << "at the end of the input it goes on";
+  // A line wider than the screen takes the rows it fills.
+  drives.Write("C/WIDE.TXT", std::string(170, 'w') + "\r\n" + text);
+  EXPECT_EQ(drives.Line("MORE < WIDE.TXT", "C", " ").output,
+            std::string(170, 'w') + "\n" + Numbered(1, 21) + "-- More --\n" + Numbered(22, 30));
+}
+
+TEST(ShellMore, WaitsForAKeyOnTheTerminal) {
+  ShellDrives drives;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  drives.Write("C/LINES.TXT", text);
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("C:\\>"));
+  shell.Send("TYPE LINES.TXT | MORE\r");
+  ASSERT_TRUE(shell.WaitFor("-- More --"));
+  EXPECT_EQ(shell.Output().find("LINE 25"), std::string::npos) << shell.Output();
+  const std::size_t before = shell.Output().size();
+  shell.Send(" ");
+  ASSERT_TRUE(shell.WaitFor("LINE 30", before));
+  shell.Send("CHOICE /C:AB /T:B,1 Wait\r");
+  ASSERT_TRUE(shell.WaitFor("Wait[A,B]?B", before)) << "the default after a second";
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
+TEST(ShellDosNames, NeverRunTheHostProgramsOfTheSameName) {
+  ShellDrives drives;
+  const char* names[] = {"find", "sort", "more", "choice", "date", "time", "ver", "vol", "help", "for", "prompt", "FIND"};
+  for (const char* name : names) {
+    drives.Script(std::string("bin/") + name, "echo \"$0\" >> \"" + drives.Host("home/RAN") + "\"\n");
+  }
+  drives.Write("C/A.TXT", "alpha\r\n");
+  drives.WriteLines("C/RUN.BAT", {"@ECHO OFF", "find \"alpha\" A.TXT > NUL", "Find /C \"x\" < A.TXT > NUL",
+                                  "SORT < A.TXT > NUL", "TYPE A.TXT | more > NUL", "ECHO y| choice > NUL",
+                                  "ECHO.| DATE > NUL", "ECHO.| TIME > NUL", "VER > NUL", "vol > NUL", "HELP > NUL",
+                                  "FOR %%F IN (A) DO REM", "PROMPT $G"});
+  EXPECT_EQ(drives.Line("RUN").output, "");
+  EXPECT_FALSE(drives.Exists("home/RAN")) << drives.Read("home/RAN").value_or("");
+  // By its full host path the host program runs.
+  EXPECT_EQ(drives.Line(drives.Host("bin/find") + " -name x").output, "");
+  EXPECT_EQ(drives.Read("home/RAN"), drives.Host("bin/find") + "\n");
+}
+
+TEST(ShellHelp, EachBuiltInCommandShowsItsUsageOnOneScreen) {
+  ShellDrives drives;
+  drives.Write("C/KEEP.TXT", "kept");
+  const char* commands[] = {"CALL", "CD",   "CHDIR", "CHOICE", "CLS",  "COPY", "DATE",  "DEL",   "ERASE", "DIR",
+                            "ECHO", "EXIT", "FIND",  "FOR",    "GOTO", "HELP", "IF",    "MD",    "MKDIR", "MORE",
+                            "PATH", "PAUSE", "PROMPT", "RD",   "RMDIR", "REN", "RENAME", "SET",  "SHIFT", "SORT",
+                            "TIME", "TYPE", "VER",   "VOL"};
+  for (const char* command : commands) {
+    const std::string usage = drives.Line(std::string(command) + " /?").output;
+    EXPECT_NE(usage.find(std::string("\n") + command), std::string::npos) << command << ":\n" << usage;
+    EXPECT_LE(std::count(usage.begin(), usage.end(), '\n'), 24) << command << ":\n" << usage;
+    EXPECT_EQ(drives.Line("help " + std::string(command)).output, usage) << command;
+  }
+  // The usage instead of the command: nothing deleted, asked, cleared or ended.
+  EXPECT_EQ(drives.Line("DEL/?").output.find("Are you sure"), std::string::npos);
+  EXPECT_EQ(drives.Line("CLS /?").output.find("\x1b"), std::string::npos);
+  EXPECT_EQ(drives.Read("C/KEEP.TXT"), "kept");
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  EXPECT_NE(drives.Boot("EXIT /?\nECHO still here\n").output.find("still here"), std::string::npos);
+  EXPECT_EQ(drives.Line("HELP NOSUCH").output, "Help not available for this command - NOSUCH\n");
+  // HELP alone lists the commands and says how a host program of a DOS name is reached.
+  const std::string list = drives.Line("HELP").output;
+  EXPECT_NE(list.find("\nFIND    Shows the lines"), std::string::npos) << list;
+  EXPECT_NE(list.find("runs by its full host path: /usr/bin/find."), std::string::npos) << list;
+  // Only a /? of its own asks for the usage: one that is the batch file's parameter does not.
+  drives.WriteLines("C/ASK.BAT", {"@ECHO OFF", "IF %1==/? ECHO asked for help", "ECHO \"/?\""});
+  EXPECT_EQ(drives.Line("ASK /?").output, "asked for help\n\"/?\"\n");
 }
 
 }  // namespace

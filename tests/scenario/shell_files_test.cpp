@@ -3,6 +3,8 @@
 // messages when they fail.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/scenario/shell_fixture.h"
 
 namespace shell_test {
@@ -163,11 +165,27 @@ TEST_F(ShellFiles, DirListsFilesAndFolders) {
   EXPECT_EQ(drives.Line("DIR /B SRC\\*.TXT").output, "A B.TXT\nONE.TXT\nTWO.TXT\n");
   EXPECT_EQ(drives.Line("DIR/B SRC\\TOOL").output, "TOOL.EXE\n");
   EXPECT_EQ(drives.Line("DIR /B").output, "SRC\nUM\n");
+  EXPECT_EQ(drives.Line("DIR /B", "C/SRC").output, "A B.TXT\nNOTES.DOC\nONE.TXT\nTOOL.EXE\nTWO.TXT\n") << "no . and ..";
+  EXPECT_EQ(drives.Line("DIR /B C:\\UM").output, "File not found\n");
   const std::string wide = drives.Line("DIR /W C:\\").output;
   EXPECT_NE(wide.find("\n[SRC]           [UM]\n"), std::string::npos) << wide;
   EXPECT_EQ(drives.Line("DIR SRC\\*.XYZ").output, "\n Volume in drive C has no label\n Directory of C:\\SRC\n\nFile not found\n");
   EXPECT_EQ(drives.Line("DIR C:\\NOPE\\").output, "Path not found\n");
   EXPECT_EQ(drives.Line("DIR Q:").output, "Invalid drive specification\n");
+}
+
+TEST_F(ShellFiles, DirPagesAScreenfulAtATime) {
+  for (int i = 1; i <= 30; ++i) drives.Write("C/MANY/F" + std::to_string(100 + i) + ".TXT", "x");
+  const std::string listing = drives.Line("DIR /P C:\\MANY", "C", "  ").output;
+  const std::size_t pause = listing.find("Press any key to continue . . .\n(continuing C:\\MANY)\n");
+  ASSERT_NE(pause, std::string::npos) << listing;
+  EXPECT_EQ(std::count(listing.begin(), listing.begin() + static_cast<long>(pause), '\n'), 23) << listing;
+  EXPECT_NE(listing.find("F130     TXT"), std::string::npos) << listing;
+  // Wide: five names to a line, folders in brackets.
+  const std::string wide = drives.Line("DIR /W /P MANY").output;
+  EXPECT_NE(wide.find("\n[.]             [..]            F101.TXT        F102.TXT        F103.TXT\n"), std::string::npos)
+      << wide;
+  EXPECT_EQ(wide.find("Press any key"), std::string::npos) << "seven lines of names fit on one screen";
 }
 
 TEST_F(ShellFiles, TypeShowsAFileUpToCtrlZ) {

@@ -112,6 +112,9 @@ TEST(ShellCommandWord, EndsAtBlanksAndSwitchesAndNamesBuiltinsBeforeADotOrBacksl
       {"C:\\UM\\PROG.EXE a", "C:\\UM\\PROG.EXE", " a", "C", ":\\UM\\PROG.EXE a"},
       {"SET A=B", "SET", " A=B", "SET", " A=B"},
       {"\"MY PROG.EXE\" x", "MY PROG.EXE", " x", "", " x"},
+      // A full host path is one word and names no built-in, whatever its last name.
+      {"/usr/bin/find . -name x", "/usr/bin/find", " . -name x", "", " . -name x"},
+      {"  /opt/my,tool=1;x a", "/opt/my,tool=1;x", " a", "", " a"},
       {"", "", "", "", ""},
   };
   for (const Case& c : cases) {
