@@ -70,6 +70,9 @@ DosPath ParseDosPath(std::string_view text);
 // True when a name holds a character DOS forbids in names: < > | " and control characters,
 // and the wildcards * and ? unless they are allowed (search patterns).
 bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed = false);
+// True when a name is one of DOS's device names (NUL, CON, PRN, AUX, LPT1-LPT3, COM1-COM4),
+// in either case and with or without an extension: DOS reserves them in every directory.
+bool IsDeviceName(std::string_view name);
 // DOS wildcard match of a file name against a pattern, without regard to case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The run-time error number for a host errno.

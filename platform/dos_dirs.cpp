@@ -105,6 +105,8 @@ void Dos::MakeDirectory(std::string_view path, const std::source_location& where
   if (path.empty()) RaiseError(err::BAD_NAME, where);
   const Resolved target = Resolve(path, where);
   if (target.parts.empty() || target.exists) RaiseError(err::ACCESS_DENIED, where);
+  // A device name never becomes a host folder.
+  if (IsDeviceName(target.parts.back())) RaiseError(err::ACCESS_DENIED, where);
   if (mkdir(target.hostPath.c_str(), 0777) != 0) {
     RaiseError(errno == EEXIST ? err::ACCESS_DENIED : ErrorNumberFromErrno(errno), where);
   }
@@ -131,6 +133,7 @@ void Dos::Rename(std::string_view oldPath, std::string_view newPath, const std::
   if (!from.exists) RaiseError(err::FILE_NOT_FOUND, where);
   if (from.drive != to.drive) RaiseError(err::RENAME_ACROSS_DRIVES, where);
   if (from.parts.empty() || to.parts.empty()) RaiseError(err::ACCESS_DENIED, where);
+  if (IsDeviceName(to.parts.back())) RaiseError(err::ACCESS_DENIED, where);
   std::string destination = to.hostPath;
   if (to.hostPath == from.hostPath) {
     // The same entry: only the case of its name changes, to the new name as spelled.

@@ -234,6 +234,14 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed) {
   return false;
 }
 
+bool IsDeviceName(std::string_view name) {
+  const std::string base = UpperName(name.substr(0, name.find('.')));
+  for (const char* device : {"NUL", "CON", "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"}) {
+    if (base == device) return true;
+  }
+  return false;
+}
+
 // ---- Resolution ----
 
 bool Dos::Located() const { return CurrentDrive() != 0; }

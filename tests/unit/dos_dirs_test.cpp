@@ -63,9 +63,18 @@ TEST_F(DosDirsTest, MakeDirectory) {
       {"E:\\NEW", err::INVALID_DRIVE},
       {"NEW*", err::BAD_NAME},
       {"", err::BAD_NAME},
+      {"CON", err::ACCESS_DENIED},  // device names, in any case and with any extension
+      {"nul", err::ACCESS_DENIED},
+      {"Empty\\Lpt1.dir", err::ACCESS_DENIED},
+      {"COM4", err::ACCESS_DENIED},
   };
   for (const MakeCase& mc : cases) EXPECT_EQ(ErrorOf([&] { dos.MakeDirectory(mc.path); }), mc.error) << mc.path;
   EXPECT_FALSE(Exists("NOPE"));
+  for (const char* device : {"CON", "NUL", "Empty/LPT1.DIR", "COM4"}) EXPECT_FALSE(Exists(device)) << device;
+  // Names that only begin like a device are names.
+  dos.MakeDirectory("CONFIG");
+  dos.MakeDirectory("COM5");
+  EXPECT_TRUE(std::filesystem::is_directory(c + "/CONFIG"));
 }
 
 TEST_F(DosDirsTest, RemoveDirectory) {
@@ -134,6 +143,7 @@ TEST_F(DosDirsTest, RenameErrors) {
       {"OLD.TXT", "LOCKED.TXT", err::ACCESS_DENIED},  // onto a read-only file
       {"*.TXT", "NEW.TXT", err::BAD_NAME},
       {"OLD.TXT", "NEW?.TXT", err::BAD_NAME},
+      {"OLD.TXT", "prn.txt", err::ACCESS_DENIED},  // a device name
       {"OLD.TXT", "D:\\OLD.TXT", err::RENAME_ACROSS_DRIVES},
       {"OLD.TXT", "NOPE\\NEW.TXT", err::PATH_NOT_FOUND},
       {"NOPE\\OLD.TXT", "NEW.TXT", err::PATH_NOT_FOUND},
