@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -315,6 +316,9 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
 
   tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
   shared.active = 1;
+  // Timed waits end when they are due, not up to the kernel's default 50 µs later: the button
+  // rhythm is sixty waits.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   impl->InstallSignals();
   impl->WriteAll(TERMINAL_MODES_RESET);
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(impl)));
