@@ -14,42 +14,46 @@ namespace shell {
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
+constexpr char ESCAPE = 0x1B;
 constexpr std::size_t KEY_BYTES = 16;
 
-// The terminal on `fd` as `change` makes it while the scope lasts; nothing when `fd` is no
-// terminal.
-class TerminalModes {
- public:
-  TerminalModes(int fd, void (*change)(termios&)) : fd_(fd), saved_{}, terminal_(isatty(fd) && tcgetattr(fd, &saved_) == 0) {
-    if (!terminal_) return;
-    termios changed = saved_;
-    change(changed);
-    tcsetattr(fd_, TCSANOW, &changed);
-  }
-  ~TerminalModes() {
-    if (terminal_) tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  TerminalModes(const TerminalModes&) = delete;
-  TerminalModes& operator=(const TerminalModes&) = delete;
-  bool Terminal() const { return terminal_; }
-
- private:
-  int fd_;
-  termios saved_;  // before terminal_, which fills it
-  bool terminal_;
-};
-
-// Single keys: no line editing, no echo.
+// Single keys: no line editing, no echo, Ctrl-Z a key like the others.
 void SingleKeys(termios& modes) {
+  CtrlZAsText(modes);
   modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
 }
 
-// Ctrl-Z as a character, not the host's suspend key: typed at CON it ends the text, as under DOS.
-void CtrlZAsText(termios& modes) { modes.c_cc[VSUSP] = _POSIX_VDISABLE; }
+// The rest of an escape sequence that came with its ESC: ESC [ parameters final, ESC O x.
+void SkipEscapeSequence(int fd) {
+  char c = 0;
+  if (ReadInputFrom(fd, &c, 1, 0) != 1) return;
+  if (c == 'O') {
+    ReadInputFrom(fd, &c, 1, 0);
+    return;
+  }
+  if (c != '[') return;
+  for (std::size_t i = 0; i < KEY_BYTES && ReadInputFrom(fd, &c, 1, 0) == 1; ++i) {
+    if (c >= 0x40 && c <= 0x7E) return;  // the final byte
+  }
+}
 
 }  // namespace
+
+TerminalModes::TerminalModes(int fd, void (*change)(termios&))
+    : fd_(fd), saved_{}, terminal_(isatty(fd) && tcgetattr(fd, &saved_) == 0) {
+  if (!terminal_) return;
+  termios changed = saved_;
+  change(changed);
+  tcsetattr(fd_, TCSANOW, &changed);
+}
+
+TerminalModes::~TerminalModes() {
+  if (terminal_) tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+void CtrlZAsText(termios& modes) { modes.c_cc[VSUSP] = _POSIX_VDISABLE; }
 
 ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs) {
   // Ctrl-C is let in only while poll waits, so that one that comes just before the wait ends
@@ -71,16 +75,15 @@ ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs) {
     if (timeoutMs >= 0) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
-      const long long nanos = (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
-      if (nanos <= 0) {
-        timedOut = true;
-        break;
-      }
+      const long long nanos = std::max(0LL, (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec));
       left = {static_cast<time_t>(nanos / 1000000000LL), static_cast<long>(nanos % 1000000000LL)};
     }
     const int polled = ppoll(&ready, 1, timeoutMs >= 0 ? &left : nullptr, &saved);
     if (polled < 0 && errno == EINTR) continue;
-    if (polled == 0) continue;  // the deadline is checked above
+    if (polled == 0) {
+      timedOut = true;
+      break;
+    }
     if (polled < 0) {
       got = 0;
       break;
@@ -97,13 +100,15 @@ ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs) {
 ssize_t ReadInput(char* buffer, std::size_t size) { return ReadInputFrom(0, buffer, size); }
 
 int ReadKey(int fd, int timeoutMs) {
-  char keys[KEY_BYTES];
   const TerminalModes single(fd, SingleKeys);
-  // One key: the bytes of an escape sequence come together and go together.
-  const ssize_t got = ReadInputFrom(fd, keys, single.Terminal() ? sizeof keys : 1, timeoutMs);
+  char key = 0;
+  const ssize_t got = ReadInputFrom(fd, &key, 1, timeoutMs);
   if (got < 0) return static_cast<int>(got);
   if (got == 0) return INPUT_END;
-  return static_cast<unsigned char>(keys[0]);
+  // One key: the rest of an escape sequence, which came with it, goes with it; keys typed
+  // after it stay for the next read.
+  if (single.Terminal() && key == ESCAPE) SkipEscapeSequence(fd);
+  return static_cast<unsigned char>(key);
 }
 
 void WaitForKey() { ReadKey(0); }

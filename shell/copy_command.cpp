@@ -113,6 +113,7 @@ struct CopySource {
   std::string shown;     // the name COPY prints for it
   std::string name;      // the bare name, for a target folder
   Mode mode = Mode::Unset;
+  bool matched = false;  // a wildcard's match, not a name of the command line
   bool text = false;     // read up to the first Ctrl-Z
 };
 
@@ -214,7 +215,7 @@ bool AddSources(ShellState& state, const Operand& operand, bool quietWhenNone, s
   if (!MatchingFiles(state, folderText, pattern, names)) return false;
   for (const std::string& name : names) {
     sources.push_back({state.dos->HostPath(folderText + name), Device::None, wildcard ? folderText + name : source, name,
-                       operand.mode});
+                       operand.mode, wildcard});
   }
   if (names.empty() && !(wildcard && quietWhenNone)) {
     PrintLine("File not found - " + source);
@@ -282,14 +283,15 @@ int CopyToDevice(const ShellState& state, const std::vector<const CopySource*>& 
 }
 
 // All the sources into one target: each name shown, the target itself among them only as the
-// first (COPY A+B appends B to A). The number of files made (0 or 1).
+// first one named (COPY A+B appends B to A), never as a wildcard's match (COPY *.TXT ALL.TXT
+// made twice). The number of files made (0 or 1).
 std::size_t Join(ShellState& state, const std::vector<CopySource>& sources, const CopyTarget& target, bool textTarget) {
   std::string destination;
   const TargetKind kind = Destination(target, sources.front(), destination);
   std::vector<const CopySource*> joined;
   for (const CopySource& source : sources) {
     PrintLine(source.shown);
-    if (!destination.empty() && !joined.empty() && SameFile(source.hostPath, destination)) {
+    if (!destination.empty() && (!joined.empty() || source.matched) && SameFile(source.hostPath, destination)) {
       PrintLine(DESTINATION_LOST);
       continue;
     }

@@ -73,6 +73,23 @@ void PrintError(std::string_view text);         // standard error, with CR LF
 std::string PromptText(const ShellState& state);
 
 // ---- Input (console_input.cpp) ----
+// The terminal on `fd` as `change` makes it while the scope lasts; nothing when `fd` is no
+// terminal.
+class TerminalModes {
+ public:
+  TerminalModes(int fd, void (*change)(termios&));
+  ~TerminalModes();
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+  bool Terminal() const { return terminal_; }
+
+ private:
+  int fd_;
+  termios saved_;  // before terminal_, which fills it
+  bool terminal_;
+};
+// Ctrl-Z as a character, not the host's suspend key: typed text ends at it, as under DOS.
+void CtrlZAsText(termios& modes);
 inline constexpr ssize_t INPUT_INTERRUPTED = -1;  // Ctrl-C came first or meanwhile
 inline constexpr ssize_t INPUT_TIMED_OUT = -2;
 inline constexpr int INPUT_END = -3;              // ReadKey: the input has ended

@@ -180,6 +180,7 @@ void MoreCommand(ShellState& state, std::string_view tail) {
   if (!SwitchesAndNames(tail, {}, switches, names)) return;
   std::size_t rows = 0;
   if (names.empty()) {
+    const TerminalModes typed(0, CtrlZAsText);
     ShowPaged(state, 0, rows);
   }
   for (const Argument& name : names) {
@@ -210,7 +211,10 @@ void FindTextCommand(ShellState& state, std::string_view tail) {
                             Has(switches, "/I")};
   std::size_t found = 0;
   bool failed = false;
-  if (names.size() == 1) found = FindIn(0, options, std::nullopt);
+  if (names.size() == 1) {
+    const TerminalModes typed(0, CtrlZAsText);
+    found = FindIn(0, options, std::nullopt);
+  }
   for (std::size_t i = 1; i < names.size() && !interruptPending; ++i) {
     const std::vector<std::string> files = NamedFiles(state, names[i].text);
     failed = failed || files.empty();
@@ -250,6 +254,7 @@ void SortCommand(ShellState& state, std::string_view tail) {
   if (fd < 0) return;
   // DOS compares without regard to case, from the column /+n names.
   std::vector<std::pair<std::string, std::string>> lines;  // key, line
+  const TerminalModes typed(fd, CtrlZAsText);
   LineReader reader(fd);
   for (std::string line; reader.Next(line);) {
     lines.emplace_back(UpperCase(line.size() > column ? line.substr(column) : ""), line);

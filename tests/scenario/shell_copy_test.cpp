@@ -66,6 +66,13 @@ const JoinCase JOIN_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, ShellCopyJoin, testing::ValuesIn(JOIN_CASES),
                          [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
 
+TEST_F(ShellCopy, AWildcardJoinDoesNotTakeInItsOwnTarget) {
+  EXPECT_EQ(drives.Line("COPY *.TXT 0.TXT").output, BOTH_NAMED);
+  EXPECT_EQ(drives.Line("COPY *.TXT 0.TXT").output,
+            "0.TXT\nContent of destination lost before copy\n" + BOTH_NAMED);
+  EXPECT_EQ(drives.Read("C/0.TXT"), JOINED_AS_TEXT);
+}
+
 TEST_F(ShellCopy, NulIsAnEmptySourceAndSwallowsOutput) {
   EXPECT_EQ(drives.Line("TYPE NUL > EMPTY.TXT").output, "");
   EXPECT_EQ(drives.Read("C/EMPTY.TXT"), "");

@@ -190,6 +190,37 @@ TEST(ShellMore, WaitsForAKeyOnTheTerminal) {
   EXPECT_EQ(shell.WaitExit(), 0);
 }
 
+TEST(ShellTypedText, EndsAtCtrlZOnTheTerminalAndAnArrowIsOneKey) {
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("C:\\>"));
+  std::size_t from = shell.Output().size();
+  // Typed once the command reads: typed ahead, the terminal would take Ctrl-Z for the host's
+  // suspend key before the command could say otherwise.
+  auto ctrlZIsText = [](const termios& modes) { return modes.c_cc[VSUSP] == _POSIX_VDISABLE; };
+  auto ctrlZSuspends = [](const termios& modes) { return modes.c_cc[VSUSP] != _POSIX_VDISABLE; };
+  shell.Send("COPY CON TYPED.TXT\r");
+  ASSERT_TRUE(shell.WaitForModes(ctrlZIsText));
+  shell.Send("first\rsecond\x1A\r");
+  ASSERT_TRUE(shell.WaitFor("1 file(s) copied", from)) << shell.Output();
+  from = shell.Output().size();
+  ASSERT_TRUE(shell.WaitForModes(ctrlZSuspends)) << "the terminal's modes are put back";
+  shell.Send("SORT\r");
+  ASSERT_TRUE(shell.WaitForModes(ctrlZIsText));
+  shell.Send("pear\rapple\r\x1A\r");
+  ASSERT_TRUE(shell.WaitFor("apple\r\r\npear\r", from)) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("C:\\>", from));
+  from = shell.Output().size();
+  shell.Send("CHOICE /C:AB\r");
+  ASSERT_TRUE(shell.WaitFor("[A,B]?", from));
+  shell.Send("\x1b[Ab");
+  ASSERT_TRUE(shell.WaitFor("[A,B]?\aB\r", from)) << shell.Output();
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+  EXPECT_EQ(drives.Read("C/TYPED.TXT"), "first\r\nsecond");
+}
+
 TEST(ShellDosNames, NeverRunTheHostProgramsOfTheSameName) {
   ShellDrives drives;
   const char* names[] = {"find", "sort", "more", "choice", "date", "time", "ver", "vol", "help", "for", "prompt", "FIND"};

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -251,6 +252,15 @@ class PtyShell {
       if (Clock::now() >= deadline || !ReadSome(deadline)) return false;
     }
     return true;
+  }
+  // Waits until the terminal's modes (read through the master side) are as `ready` wants them.
+  template <typename Ready>
+  bool WaitForModes(Ready ready, std::chrono::seconds timeout = GIVE_UP) {
+    const auto deadline = Clock::now() + timeout;
+    for (termios modes{}; Clock::now() < deadline; ReadSome(Clock::now() + std::chrono::milliseconds(10))) {
+      if (tcgetattr(master_, &modes) == 0 && ready(modes)) return true;
+    }
+    return false;
   }
   // Waits for the end; its exit status (128 + n for signal n), -1 when it did not end.
   int WaitExit(std::chrono::seconds timeout = GIVE_UP) {
