@@ -164,6 +164,14 @@ void ShowCommand(const ShellState& state, std::string_view command) {
   Print("\r\n" + PromptText(state) + std::string(command) + "\r\n");
 }
 
+bool BatchInterrupted(ShellState& state) {
+  if (!interruptPending || state.batches.empty()) return false;
+  interruptPending = 0;
+  if (!TerminateBatchWanted()) return false;
+  EndAllBatches(state);
+  return true;
+}
+
 void EndAllBatches(ShellState& state) {
   if (state.batches.empty()) return;
   state.batches.clear();
@@ -266,13 +274,7 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
 void RunBatches(ShellState& state, std::size_t depth) {
   std::string raw;
   while (!state.exitRequested && state.batches.size() > depth) {
-    if (interruptPending) {
-      interruptPending = 0;
-      if (TerminateBatchWanted()) {
-        EndAllBatches(state);
-        break;
-      }
-    }
+    if (BatchInterrupted(state)) break;
     BatchFrame& frame = state.batches.back();
     switch (ReadBatchLine(frame.hostPath, frame.offset, raw)) {
       case LineRead::End:

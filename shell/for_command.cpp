@@ -102,7 +102,9 @@ void ForCommand(ShellState& state, std::string_view tail) {
     ~Running() { --state.forDepth, state.forChained = false; }
   } running(state);
   for (const std::string& value : values) {
-    if (interruptPending || state.exitRequested) break;
+    // Ctrl-C: in a batch file the user says whether it ends; at the prompt the command does.
+    if (interruptPending && (state.batches.empty() || BatchInterrupted(state))) break;
+    if (state.exitRequested) break;
     const BatchLine line = ClassifyLine(Replaced(parsed->command, parsed->variable, value));
     if (state.echoOn && !line.hidden) ShowCommand(state, line.text);
     Execute(state, line.text);

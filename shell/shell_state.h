@@ -129,6 +129,9 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
 void RunBatches(ShellState& state, std::size_t depth);
 // Ends every running batch file; the prompt comes next.
 void EndAllBatches(ShellState& state);
+// After Ctrl-C while batch files run: asks whether to end them, as DOS does; true when they
+// have ended.
+bool BatchInterrupted(ShellState& state);
 // CALL: a batch file stacked (see StartBatch), anything else run as a command.
 void CallCommand(ShellState& state, std::string_view tail);
 // GOTO: the running batch file goes on after the label; no such label ends batch processing.

@@ -70,5 +70,31 @@ TEST(ShellForAtThePrompt, TakesTheVariableWithOnePercentSign) {
   EXPECT_NE(booted.find("\nC:\\>TYPE A.TXT\nalpha\n\nC:\\>TYPE B.TXT\nbeta\n\nC:\\>"), std::string::npos) << booted;
 }
 
+TEST(ShellForInterrupted, AsksWhetherToEndTheBatchFileAndGoesOnWhenNot) {
+  for (const bool end : {true, false}) {
+    ShellDrives drives;
+    drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+    drives.WriteLines("C/P.BAT", {"@ECHO OFF", "FOR %%F IN (one two) DO PAUSE", "ECHO after"});
+    PtyShell shell(drives);
+    ASSERT_TRUE(shell.WaitFor("C:\\>"));
+    shell.Send("P\r");
+    ASSERT_TRUE(shell.WaitFor("Press any key to continue . . ."));
+    std::size_t from = shell.Output().size();
+    shell.Send("\x03");
+    ASSERT_TRUE(shell.WaitFor("Terminate batch job (Y/N)? ", from));
+    from = shell.Output().size();
+    shell.Send(end ? "y\r" : "n\r");
+    if (!end) {
+      ASSERT_TRUE(shell.WaitFor("Press any key to continue . . .", from)) << "the second value";
+      shell.Send(" ");
+      ASSERT_TRUE(shell.WaitFor("after\r", from));
+    }
+    ASSERT_TRUE(shell.WaitFor("C:\\>", from));
+    shell.Send("EXIT\r");
+    EXPECT_EQ(shell.WaitExit(), 0);
+    EXPECT_EQ(shell.Output().find("after\r") != std::string::npos, !end) << shell.Output();
+  }
+}
+
 }  // namespace
 }  // namespace shell_test
