@@ -1,5 +1,6 @@
 // ALARMX.DAT as the start-up reads it, the day's banner, the due test and (when due) the ring
-// or the event, then the settings dialog fed the input's keys, and the saved file read again.
+// or the event, then the settings dialog fed the input's keys; what the dialog saved reads
+// back as the settings it ended with.
 #include "fuzz/fuzz_support.h"
 #include "menu/clock/alarm_activation.h"
 #include "menu/clock/alarm_settings.h"
@@ -21,12 +22,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
 
   menu::MenuState dialog;
+  bool saved = false;
   fuzz::RunToControlTransfer([&] {
     menu::ReadAlarmSettings(dialog, p);
-    menu::EditAlarmSettings(dialog, p);
+    try {
+      menu::EditAlarmSettings(dialog, p);
+    } catch (const platform::Restart&) {
+      saved = true;  // the dialog ends with a restart once it has saved
+    }
   });
+  if (!saved) return 0;
 
-  menu::MenuState saved;
-  fuzz::RunToControlTransfer([&] { menu::ReadAlarmSettings(saved, p); });
+  menu::MenuState reread;
+  fuzz::RunToControlTransfer([&] { menu::ReadAlarmSettings(reread, p); });
+  const menu::AlarmSettings& a = dialog.alarm;
+  const menu::AlarmSettings& b = reread.alarm;
+  fuzz::Check(a.alarmDate == b.alarmDate, "the saved date reads back", b.alarmDate);
+  fuzz::Check(a.alarmTime == b.alarmTime, "the saved time reads back", b.alarmTime);
+  fuzz::Check(a.alarmTimeText == b.alarmTimeText, "the saved 12-hour time reads back", b.alarmTimeText);
+  fuzz::Check(a.alarmStatus == b.alarmStatus, "the saved status reads back", b.alarmStatus);
+  fuzz::Check(a.eventFile == b.eventFile, "the saved event file reads back", b.eventFile);
   return 0;
 }

@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const shell::BatchLine line = shell::ClassifyLine(input);
   if (line.label) return 0;
   const std::string expanded = shell::ExpandBatchLine(line.text, PARAMETERS, Lookup);
+  if (line.text.find('%') == std::string::npos) {
+    fuzz::Check(expanded == line.text, "a line without % is not changed by the replacement", expanded);
+  }
   const shell::ParsedLine parsed = shell::ParseLine(expanded);
   for (const shell::CommandPart& part : parsed.parts) SplitCommand(part.text);
   // The line as typed at the prompt, without the batch file's replacements.

@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned char EXTENDED_KEY = 0xE0;
 constexpr unsigned char PAUSE = 0xFF;
 constexpr int CTRL_NUL = 3;  // Ctrl-@: the PC gives it as character 0 and code 3
-constexpr double GRACE_SECONDS = 0.2;
+constexpr double GRACE_SECONDS = 10;
 
 }  // namespace
 

@@ -59,7 +59,7 @@ FileAndKeys SplitFileAndKeys(const std::uint8_t* data, std::size_t size);
 // The keys of a script, one a byte: 0xE0 and the next byte are that extended key (F1 is 0xE0
 // 0x3B, Up 0xE0 0x48), NUL is Ctrl-@ (as the PC gives it, extended code 3), 0xFF is a second
 // without a key; every other byte is that character.
-// The program may go on for a fifth of a second after the last one.
+// The program may go on for ten seconds (on the headless clock) after the last one.
 void ScriptKeys(platform::HeadlessDevice& device, std::string_view keys);
 
 // Reports the property that failed and aborts, so that libFuzzer keeps the input.

@@ -2,7 +2,9 @@
 // first byte chooses UTF-8 or Latin-1 and whether the terminal has keys of its own; then
 // records follow: a length byte 1-127 and that many bytes fed at once, a byte 128-255 that
 // lets (byte - 128) × 10 ms go by (timing out what waits when its deadline has passed), or 0,
-// an immediate time-out.
+// an immediate time-out. The bytes of the records, fed one at a time and then all at once
+// (with no time-out between them), give the same keys: how the terminal cuts its output into
+// reads does not change the keys.
 #include <string>
 #include <vector>
 
@@ -19,11 +21,27 @@ std::vector<platform::KeySequence> TerminalKeys() {
 }
 
 // Every key is one character, or character 0 and an extended code.
-void TakeKeys(platform::KeyDecoder& decoder) {
-  while (const auto key = decoder.Next()) {
+std::vector<platform::Key> TakeKeys(platform::KeyDecoder& decoder) {
+  std::vector<platform::Key> keys;
+  while (auto key = decoder.Next()) {
     fuzz::Check(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0'), "a key is a character or an extended code",
                 *key);
+    keys.push_back(std::move(*key));
   }
+  return keys;
+}
+
+// The keys of these bytes fed in reads of `chunk` bytes, then a time-out.
+std::vector<platform::Key> KeysOf(bool utf8, bool ownKeys, std::string_view bytes, std::size_t chunk) {
+  platform::KeyDecoder decoder(utf8, ownKeys ? TerminalKeys() : std::vector<platform::KeySequence>{});
+  std::vector<platform::Key> keys;
+  for (std::size_t i = 0; i < bytes.size(); i += chunk) {
+    decoder.Feed(bytes.substr(i, chunk));
+    for (platform::Key& k : TakeKeys(decoder)) keys.push_back(std::move(k));
+  }
+  decoder.TimeOut();
+  for (platform::Key& k : TakeKeys(decoder)) keys.push_back(std::move(k));
+  return keys;
 }
 
 }  // namespace
@@ -34,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ownKeys = (data[0] & 2) != 0;
   platform::KeyDecoder decoder(utf8, ownKeys ? TerminalKeys() : std::vector<platform::KeySequence>{});
   platform::MonoTime now{0};
+  std::string fed;
   for (std::size_t i = 1; i < size;) {
     const std::uint8_t record = data[i++];
     if (record == 0) {
@@ -42,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (record < 128) {
       const std::size_t count = std::min<std::size_t>(record, size - i);
       decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + i), count), now);
+      fed.append(reinterpret_cast<const char*>(data + i), count);
       i += count;
       now += std::chrono::milliseconds(1);
     } else {
@@ -54,5 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(decoder.Pending() == decoder.Deadline().has_value(), "a deadline is set while a key is unfinished");
     TakeKeys(decoder);
   }
+  fuzz::Check(KeysOf(utf8, ownKeys, fed, 1) == KeysOf(utf8, ownKeys, fed, fed.size() + 1),
+              "the keys do not depend on how the bytes are cut into reads");
   return 0;
 }

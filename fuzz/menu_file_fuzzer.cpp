@@ -1,5 +1,6 @@
 // MENU.DAT: any line split into an entry, and any file loaded into the menu table from a real
-// file, as the start-up loads it.
+// file, as the start-up loads it; the table written back (as the editors save it) loads again
+// as the same entries.
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -35,5 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& title = state.menuTable.Entry(e)[0];
     fuzz::Check(title == menu::UpperCase(title), "a loaded title is in upper case", title);
   }
+  if (state.entryCount == 0) return 0;
+
+  fuzz::RunToControlTransfer([&] { menu::WriteMenuFile(state, drive.Get()); });
+  menu::MenuState reloaded;
+  fuzz::RunToControlTransfer([&] { menu::LoadMenuFile(reloaded, drive.Get()); });
+  int next = 1;
+  for (int e = 1; e <= state.entryCount; ++e) {
+    const menu::MenuEntry& entry = state.menuTable.Entry(e);
+    if (entry[0].empty()) continue;  // an empty line is not written
+    fuzz::Check(next <= reloaded.entryCount, "every entry with a title is loaded again", entry[0]);
+    fuzz::Check(reloaded.menuTable.Entry(next) == entry, "an entry loads again as it was written", entry[0]);
+    ++next;
+  }
+  fuzz::Check(next == reloaded.entryCount + 1, "no entry is added by writing the file");
   return 0;
 }
