@@ -188,7 +188,10 @@ void RunCommandLine(ShellState& state, std::string_view line) {
 void RunLine(ShellState& state, std::string_view line) {
   state.clearedScreen = false;
   // REM takes its line as it stands: no redirection happens.
-  if (NamesBuiltin(SplitCommandWord(line), "REM")) return;
+  if (const CommandWord word = SplitCommandWord(line); NamesBuiltin(word, "REM")) {
+    if (Trim(word.builtinTail) == "/?") PrintUsage("REM");
+    return;
+  }
   const ParsedLine parsed = ParseLine(line);
   if (parsed.missingTarget) {
     PrintError("Syntax error");

@@ -83,10 +83,10 @@ std::optional<ChoiceLine> ParseChoice(std::string_view tail) {
 
 // The place of `key` among the keys (from 0), or npos.
 std::size_t KeyPlace(const ChoiceLine& line, char key) {
+  const std::string_view wanted(&key, 1);
   for (std::size_t i = 0; i < line.keys.size(); ++i) {
-    if (line.caseSensitive ? line.keys[i] == key : EqualNoCase(std::string_view(&line.keys[i], 1), std::string_view(&key, 1))) {
-      return i;
-    }
+    const std::string_view candidate(&line.keys[i], 1);
+    if (line.caseSensitive ? candidate == wanted : EqualNoCase(candidate, wanted)) return i;
   }
   return std::string::npos;
 }

@@ -110,7 +110,9 @@ bool SwitchesAndNames(std::string_view tail, std::initializer_list<const char*> 
     }
     const std::string option = UpperCase(argument.text);
     bool known = false;
-    for (const char* name : allowed) known = known || option == name || (std::string_view(name) == "/+" && option.starts_with("/+"));
+    for (const std::string_view name : allowed) {
+      known = known || option == name || (name == "/+" && option.starts_with("/+"));
+    }
     if (!known) {
       PrintLine("Invalid switch - " + argument.text);
       return false;

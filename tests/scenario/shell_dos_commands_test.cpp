@@ -244,7 +244,7 @@ TEST(ShellHelp, EachBuiltInCommandShowsItsUsageOnOneScreen) {
   drives.Write("C/KEEP.TXT", "kept");
   const char* commands[] = {"CALL", "CD",   "CHDIR", "CHOICE", "CLS",  "COPY", "DATE",  "DEL",   "ERASE", "DIR",
                             "ECHO", "EXIT", "FIND",  "FOR",    "GOTO", "HELP", "IF",    "MD",    "MKDIR", "MORE",
-                            "PATH", "PAUSE", "PROMPT", "RD",   "RMDIR", "REN", "RENAME", "SET",  "SHIFT", "SORT",
+                            "PATH", "PAUSE", "PROMPT", "RD",   "RMDIR", "REM", "REN", "RENAME", "SET", "SHIFT", "SORT",
                             "TIME", "TYPE", "VER",   "VOL"};
   for (const char* command : commands) {
     const std::string usage = drives.Line(std::string(command) + " /?").output;
