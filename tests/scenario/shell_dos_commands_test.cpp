@@ -223,7 +223,8 @@ TEST(ShellTypedText, EndsAtCtrlZOnTheTerminalAndAnArrowIsOneKey) {
 
 TEST(ShellDosNames, NeverRunTheHostProgramsOfTheSameName) {
   ShellDrives drives;
-  const char* names[] = {"find", "sort", "more", "choice", "date", "time", "ver", "vol", "help", "for", "prompt", "FIND"};
+  const char* names[] = {"find", "sort", "more", "choice", "date", "time", "ver",  "vol", "help",
+                         "for",  "prompt", "FIND", "dir",   "type", "copy", "echo", "rem"};
   for (const char* name : names) {
     drives.Script(std::string("bin/") + name, "echo \"$0\" >> \"" + drives.Host("home/RAN") + "\"\n");
   }
@@ -231,7 +232,8 @@ TEST(ShellDosNames, NeverRunTheHostProgramsOfTheSameName) {
   drives.WriteLines("C/RUN.BAT", {"@ECHO OFF", "find \"alpha\" A.TXT > NUL", "Find /C \"x\" < A.TXT > NUL",
                                   "SORT < A.TXT > NUL", "TYPE A.TXT | more > NUL", "ECHO y| choice > NUL",
                                   "ECHO.| DATE > NUL", "ECHO.| TIME > NUL", "VER > NUL", "vol > NUL", "HELP > NUL",
-                                  "FOR %%F IN (A) DO REM", "PROMPT $G"});
+                                  "FOR %%F IN (A) DO REM", "PROMPT $G", "dir /b > NUL", "type A.TXT > NUL",
+                                  "copy A.TXT NUL > NUL", "echo > NUL"});
   EXPECT_EQ(drives.Line("RUN").output, "");
   EXPECT_FALSE(drives.Exists("home/RAN")) << drives.Read("home/RAN").value_or("");
   // By its full host path the host program runs.
