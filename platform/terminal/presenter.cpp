@@ -297,9 +297,9 @@ std::size_t Presenter::GapCost(const ScreenState& screen, int row, int fromCol, 
 }
 
 void Presenter::PlaceCursor(std::string& out, const ScreenState& screen) {
-  const int row = std::clamp(screen.cursorRow, 1, SCREEN_ROWS);
-  const int col = std::clamp(screen.cursorCol, 1, SCREEN_COLS);
-  MoveTo(out, rowOffset_ + row, colOffset_ + col);
+  // A hidden cursor is not moved: that would change nothing on the screen. It goes to its place
+  // when it is shown again, or before a hand-over (SettleCursor).
+  if (screen.cursorVisible) MoveCursorTo(out, screen);
   if (cursorShape_ != screen.cursorShape) {
     out += screen.cursorShape == CursorShape::Block ? caps_.cursorBlock : caps_.cursorUnderline;
     cursorShape_ = screen.cursorShape;
@@ -308,6 +308,17 @@ void Presenter::PlaceCursor(std::string& out, const ScreenState& screen) {
     out += screen.cursorVisible ? caps_.cursorVisible : caps_.cursorInvisible;
     cursorShown_ = screen.cursorVisible;
   }
+}
+
+void Presenter::MoveCursorTo(std::string& out, const ScreenState& screen) {
+  MoveTo(out, rowOffset_ + std::clamp(screen.cursorRow, 1, SCREEN_ROWS),
+         colOffset_ + std::clamp(screen.cursorCol, 1, SCREEN_COLS));
+}
+
+std::string Presenter::SettleCursor(const ScreenState& screen) {
+  std::string out;
+  if (valid_ && !noticeShown_) MoveCursorTo(out, screen);
+  return out;
 }
 
 void Presenter::PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr) {

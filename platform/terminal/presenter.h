@@ -66,6 +66,9 @@ class Presenter {
   std::string Present(const ScreenState& screen, TerminalSize size);
   // The terminal no longer shows the last frame (a child ran): the next Present draws all.
   void Invalidate();
+  // The terminal cursor to the program's cursor of the last frame, even while it is hidden: the
+  // place where whatever follows a hand-over writes.
+  std::string SettleCursor(const ScreenState& screen);
   // The bytes that hand the terminal back: the normal character set, attributes reset, cursor
   // shape reset, cursor shown.
   // The cursor stays where the last frame left it.
@@ -88,6 +91,7 @@ class Presenter {
   void DrawFull(std::string& out, const ScreenState& screen, TerminalSize size);
   void DrawChanges(std::string& out, const ScreenState& screen, bool blinkChanged);
   void PlaceCursor(std::string& out, const ScreenState& screen);
+  void MoveCursorTo(std::string& out, const ScreenState& screen);
   void PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr);
   void PutRun(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr, int count);
   bool IsBlank(std::uint8_t ch, std::uint8_t attr) const;

@@ -330,7 +330,7 @@ TerminalDevice::~TerminalDevice() {
   Impl& d = *impl_;
   if (!d.suspended) {
     d.Redraw();  // the final frame, at the terminal's present size
-    d.WriteAll(d.presenter.Release());
+    d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.presenter.Release());
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
   }
   shared.active = 0;
@@ -399,7 +399,7 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
 void TerminalDevice::Suspend() {
   Impl& d = *impl_;
   if (d.suspended) return;
-  d.WriteAll(d.presenter.Release());
+  d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.presenter.Release());
   tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
   shared.suspended = 1;
   d.suspended = true;

@@ -63,9 +63,10 @@ void ExpectShows(const VtScreen& vt, const ScreenState& s, TerminalSize size, co
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_TRUE(vt.Faults().empty()) << vt.Faults().front();
+  EXPECT_EQ(vt.CursorVisible(), s.cursorVisible);
+  if (!s.cursorVisible) return;  // a hidden cursor's place shows nothing
   EXPECT_EQ(vt.CursorRow(), top + s.cursorRow);
   EXPECT_EQ(vt.CursorCol(), left + s.cursorCol);
-  EXPECT_EQ(vt.CursorVisible(), s.cursorVisible);
 }
 
 TerminalCaps Caps(int colors, bool utf8 = true, bool bce = false) {
@@ -300,7 +301,7 @@ TEST(TerminalPresenter, CursorEndsAtTheProgramsCursorShownAndShapedAsAsked) {
   EXPECT_EQ(vt.CursorCol(), 5 + 80);
   EXPECT_TRUE(vt.CursorVisible());
   EXPECT_EQ(vt.CursorShape(), 3);  // underline
-  // Only the cursor changes: only cursor bytes are sent.
+  // Only the cursor changes: only cursor bytes are sent. A hidden cursor is not moved...
   s.cursorRow = 3;
   s.cursorCol = 7;
   s.cursorVisible = false;
@@ -309,10 +310,23 @@ TEST(TerminalPresenter, CursorEndsAtTheProgramsCursorShownAndShapedAsAsked) {
   EXPECT_LT(bytes.size(), 30u);
   vt.Feed(bytes);
   EXPECT_TRUE(vt.Written().empty());
-  EXPECT_EQ(vt.CursorRow(), 2 + 3);
-  EXPECT_EQ(vt.CursorCol(), 5 + 7);
+  EXPECT_EQ(vt.CursorRow(), 2 + 25);
+  EXPECT_EQ(vt.CursorCol(), 5 + 80);
   EXPECT_FALSE(vt.CursorVisible());
   EXPECT_EQ(vt.CursorShape(), 1);  // block
+  // ... until a hand-over settles it where the program has it; shown, it goes there at once.
+  vt.Feed(presenter.SettleCursor(s));
+  EXPECT_EQ(vt.CursorRow(), 2 + 3);
+  EXPECT_EQ(vt.CursorCol(), 5 + 7);
+  EXPECT_EQ(presenter.SettleCursor(s), "") << "already there";
+  s.cursorRow = 20;
+  vt.Feed(presenter.Present(s, size));
+  EXPECT_EQ(vt.CursorRow(), 2 + 3) << "hidden: not moved";
+  s.cursorVisible = true;
+  vt.Feed(presenter.Present(s, size));
+  EXPECT_EQ(vt.CursorRow(), 2 + 20);
+  EXPECT_TRUE(vt.CursorVisible());
+  s.cursorVisible = false;
   // A later change leaves the cursor hidden, as the program has it.
   s.Put(4, 4, '*', 0x1E);
   vt.Feed(presenter.Present(s, size));
