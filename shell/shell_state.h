@@ -142,7 +142,7 @@ void ShowCommand(const ShellState& state, std::string_view command);
 // FOR %V IN (set) DO command (for_command.cpp).
 void ForCommand(ShellState& state, std::string_view tail);
 
-// ---- Built-in commands (commands.cpp, file_commands.cpp) ----
+// ---- Built-in commands (commands.cpp, copy_command.cpp, file_commands.cpp, dir_command.cpp) ----
 // Runs a built-in; false when `word` names none.
 bool RunBuiltin(ShellState& state, const CommandWord& word);
 // Whether the command word names the built-in `name` (ECHO, ECHO., CD\UM; not ECHO.EXE).
@@ -193,10 +193,11 @@ std::vector<std::string> HostArguments(const ShellState& state, std::string_view
 // handover.
 std::vector<std::string> ChildEnvironment(const ShellState& state);
 
-// ---- DOS paths for the commands (file_commands.cpp) ----
+// ---- DOS paths for the commands (file_access.cpp; the file commands' helpers are in file_access.h) ----
 // The DOS message for a run-time error of a file command.
 std::string ErrorMessage(int number);
-// True when the last name of a DOS path is a device (NUL, CON, PRN, AUX, COM1-4, LPT1-3).
+// True when the last name of a DOS path, without its extension, is `device` (NUL, CON, PRN,
+// AUX, COM1-4, LPT1-3).
 bool IsDeviceName(std::string_view dosPath, std::string_view device);
 
 }  // namespace shell
