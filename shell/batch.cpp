@@ -263,7 +263,7 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
   // last line does the same, since nothing would follow its return: the menu cycle runs in
   // constant memory however often it goes round. Within FOR the line goes on after the CALL.
   const bool inFor = state.forDepth > 0;
-  if (!call && inFor) state.forChained = true;
+  if (!call && inFor && state.batches.size() == state.forBatches) state.forEnded = true;
   if (!state.batches.empty() && (!call || (!inFor && RestIsBlank(state.batches.back())))) {
     state.batches.back() = std::move(frame);
   } else {
@@ -319,6 +319,7 @@ void GotoCommand(ShellState& state, std::string_view tail) {
     const BatchLine classified = ClassifyLine(line);
     if (classified.label && LabelKey(classified.text) == wanted) {
       frame.offset = offset;
+      if (state.forDepth > 0 && state.batches.size() == state.forBatches) state.forEnded = true;
       return;
     }
   }

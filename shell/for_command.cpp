@@ -98,8 +98,12 @@ void ForCommand(ShellState& state, std::string_view tail) {
   // While the commands run: a CALLed batch file runs to its end before the next value.
   struct Running {
     ShellState& state;
-    explicit Running(ShellState& s) : state(s) { ++state.forDepth, state.forChained = false; }
-    ~Running() { --state.forDepth, state.forChained = false; }
+    explicit Running(ShellState& s) : state(s) {
+      ++state.forDepth;
+      state.forBatches = state.batches.size();
+      state.forEnded = false;
+    }
+    ~Running() { --state.forDepth, state.forEnded = false; }
   } running(state);
   for (const std::string& value : values) {
     // Ctrl-C: in a batch file the user says whether it ends; at the prompt the command does.
@@ -108,8 +112,9 @@ void ForCommand(ShellState& state, std::string_view tail) {
     const BatchLine line = ClassifyLine(Replaced(parsed->command, parsed->variable, value));
     if (state.echoOn && !line.hidden) ShowCommand(state, line.text);
     Execute(state, line.text);
-    // A batch file named without CALL took the place of the one that held this FOR.
-    if (state.forChained) break;
+    // GOTO went elsewhere in the batch file, or a batch file named without CALL took the
+    // place of the one that held this FOR.
+    if (state.forEnded) break;
   }
 }
 

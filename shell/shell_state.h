@@ -52,7 +52,8 @@ struct ShellState {
   int errorLevel = 0;
   int redirectionDepth = 0;  // > 0 while a redirection or pipe is in force
   int forDepth = 0;          // > 0 while FOR runs its command
-  bool forChained = false;   // a batch file named without CALL ended the running FOR
+  std::size_t forBatches = 0;  // the number of running batch files when FOR began
+  bool forEnded = false;       // GOTO, or a batch file named without CALL, in FOR's own batch file ended it
 
   TerminalState terminal;
   // The original standard input and output, for CON while they are redirected.

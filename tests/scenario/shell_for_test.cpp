@@ -21,6 +21,7 @@ class ShellFor : public testing::TestWithParam<ForCase> {
     drives.Write("C/NOTES.DOC", "notes\r\n");
     drives.Write("C/SUB/ONE.TXT", "one\r\n");
     drives.WriteLines("C/SHOW.BAT", {"@ECHO show %1"});
+    drives.WriteLines("C/JUMP.BAT", {"@ECHO OFF", "GOTO THERE", "ECHO skipped", ":THERE", "ECHO jumped %1"});
     drives.WriteLines("C/LOOP.BAT", {"@ECHO OFF", "FOR %%F IN (A B) DO CALL SHOW %%F"});
   }
   ShellDrives drives;
@@ -53,6 +54,14 @@ const ForCase FOR_CASES[] = {
     {"WithoutItsParts", {"@ECHO OFF", "FOR %%F IN A B DO ECHO %%F", "FOR %%F IN (A B) ECHO %%F", "FOR %%F IN (A) DO",
                          "FOR F IN (A) DO ECHO F", "FOR %%F IN (A B DO ECHO %%F"},
      "Syntax error\nSyntax error\nSyntax error\nSyntax error\nSyntax error\n"},
+    {"GoingToALabelEndsIt", {"@ECHO OFF", "FOR %%F IN (FIRST SECOND) DO GOTO %%F", ":FIRST", "ECHO first",
+                              "GOTO END", ":SECOND", "ECHO second", ":END"},
+     "first\n"},
+    {"FindingWhetherAnyFileMatches", {"@ECHO OFF", "FOR %%F IN (*.TXT) DO GOTO FOUND", "ECHO none", "GOTO END",
+                                      ":FOUND", "ECHO found", ":END"},
+     "found\n"},
+    {"GoingToALabelInACalledFileGoesOn", {"@ECHO OFF", "FOR %%F IN (A B) DO CALL JUMP %%F", "ECHO after"},
+     "jumped A\njumped B\nafter\n"},
     {"Nested", {"@ECHO OFF", "FOR %%F IN (A) DO FOR %%G IN (B) DO ECHO %%G"}, "FOR cannot be nested\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Batches, ShellFor, testing::ValuesIn(FOR_CASES),
