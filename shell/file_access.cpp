@@ -13,16 +13,20 @@ namespace {
 constexpr char CTRL_Z = 0x1A;
 constexpr std::size_t COPY_BUFFER = 64 * 1024;
 
-constexpr const char* NULL_DEVICES[] = {"NUL", "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
+// The last name of a DOS path, without the closing colons DOS allows after a device ("CON:").
+std::string_view LastName(std::string_view dosPath) {
+  while (!dosPath.empty() && dosPath.back() == ':') dosPath.remove_suffix(1);
+  const std::size_t slash = dosPath.find_last_of("\\/:");
+  return slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1);
+}
 
 }  // namespace
 
+// CON is the keyboard and the screen; every other device takes output and gives no input.
 Device DeviceOf(std::string_view dosPath) {
-  if (IsDeviceName(dosPath, "CON")) return Device::Console;
-  for (const char* device : NULL_DEVICES) {
-    if (IsDeviceName(dosPath, device)) return Device::Null;
-  }
-  return Device::None;
+  const std::string_view name = LastName(dosPath);
+  if (!platform::IsDeviceName(name)) return Device::None;
+  return IsDeviceName(name, "CON") ? Device::Console : Device::Null;
 }
 
 int Pump(int in, int out, bool stopAtCtrlZ) {
@@ -110,11 +114,8 @@ std::string ErrorMessage(int number) {
 }
 
 bool IsDeviceName(std::string_view dosPath, std::string_view device) {
-  while (!dosPath.empty() && dosPath.back() == ':') dosPath.remove_suffix(1);
-  const std::size_t slash = dosPath.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  return EqualNoCase(name, device);
+  const std::string_view name = LastName(dosPath);
+  return EqualNoCase(name.substr(0, name.find('.')), device);
 }
 
 }  // namespace shell
