@@ -16,6 +16,10 @@ namespace {
 constexpr char CTRL_Z = 0x1A;
 constexpr std::size_t READ_CHUNK = 512;
 constexpr std::size_t LABEL_CHARS = 8;  // DOS compares the first eight characters of a label
+// How deeply batch files may call one another (or run within a redirected CALL), as DOS's
+// memory bounded it: each level holds a frame and, under a redirection, a level of the stack.
+constexpr std::size_t MAX_BATCH_NESTING = 200;
+constexpr const char* NESTING_MESSAGE = "Insufficient memory: batch files nested too deeply";
 
 enum class LineRead { Line, End, Missing };
 
@@ -263,15 +267,26 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
   // last line does the same, since nothing would follow its return: the menu cycle runs in
   // constant memory however often it goes round. Within FOR the line goes on after the CALL.
   const bool inFor = state.forDepth > 0;
+  const bool replace = !state.batches.empty() && (!call || (!inFor && RestIsBlank(state.batches.back())));
+  // Under a redirection, and for each value of FOR, the batch file runs now, so that the
+  // redirection covers it and the next value comes after it.
+  const bool runNow = state.redirectionDepth > 0 || (inFor && call);
+  if (std::max(state.batches.size() + (replace ? 0 : 1), state.batchRuns + (runNow ? 1 : 0)) > MAX_BATCH_NESTING) {
+    PrintError(NESTING_MESSAGE);
+    EndAllBatches(state);
+    return;
+  }
   if (!call && inFor && state.batches.size() == state.forBatches) state.forEnded = true;
-  if (!state.batches.empty() && (!call || (!inFor && RestIsBlank(state.batches.back())))) {
+  if (replace) {
     state.batches.back() = std::move(frame);
   } else {
     state.batches.push_back(std::move(frame));
   }
-  // Under a redirection, and for each value of FOR, the batch file runs now, so that the
-  // redirection covers it and the next value comes after it.
-  if (state.redirectionDepth > 0 || (inFor && call)) RunBatches(state, state.batches.size() - 1);
+  if (runNow) {
+    ++state.batchRuns;
+    RunBatches(state, state.batches.size() - 1);
+    --state.batchRuns;
+  }
 }
 
 void RunBatches(ShellState& state, std::size_t depth) {

@@ -47,6 +47,7 @@ struct ShellState {
   bool echoOn = true;
   bool echoBeforeBatch = true;
   std::vector<BatchFrame> batches;  // the running batch files; back() is the one that runs
+  std::size_t batchRuns = 0;        // batch files running within a command (a redirection, FOR)
   bool clearedScreen = false;       // CLS was the last command: no blank line before the prompt
   bool exitRequested = false;
   int errorLevel = 0;
