@@ -40,7 +40,7 @@ double IdleSeconds(const MenuState& state, platform::Platform& p) {
 
 // When the loop's next test is due, on the monotonic clock: the time display changes with the
 // clock's second; while the screen is blanked only an armed alarm's minute is watched; the
-// idle test passes one timer tick after the idle limit.
+// idle test passes at the first timer tick past the idle limit.
 platform::MonoTime NextTestDue(const MenuState& state, platform::Platform& p) {
   const platform::MonoTime now = p.clock.Now();
   const platform::LocalTime local = p.clock.LocalNow();
@@ -49,7 +49,12 @@ platform::MonoTime NextTestDue(const MenuState& state, platform::Platform& p) {
     if (state.alarmArmed == 0) return now + LONG_WAIT;
     return now + toNextSecond + std::chrono::seconds(SECONDS_PER_MINUTE - 1 - local.second);
   }
-  const double idleLeft = IDLE_LIMIT - IdleSeconds(state, p) + 1 / platform::TICKS_PER_SECOND;
+  const double exactNow = local.hour * 3600.0 + local.minute * 60.0 + local.second + local.nanosecond / 1e9;
+  // A microsecond on, so that the tick is counted however the division rounds.
+  const double idleDue =
+      (std::floor((state.lastKeyTime + IDLE_LIMIT) * platform::TICKS_PER_SECOND) + 1) / platform::TICKS_PER_SECOND + 1e-6;
+  double idleLeft = idleDue - exactNow;
+  if (idleLeft < -SECONDS_PER_DAY / 2) idleLeft += SECONDS_PER_DAY;  // the idle time spans midnight
   const platform::MonoTime toIdleEnd{static_cast<long long>(std::max(0.0, idleLeft) * NS_PER_SECOND)};
   return now + std::min(toNextSecond, toIdleEnd);
 }

@@ -94,6 +94,7 @@ std::optional<Key> HeadlessDevice::ReadKey(MonoTime deadline) {
       item.until = clock_.Now() + item.pause;
     }
     if (item.until <= clock_.Now() || deadline >= item.until) {
+      if (item.until > clock_.Now()) waits_.push_back({clock_.Now(), item.until});
       clock_.SleepUntil(item.until);
       script_.pop_front();
       continue;
@@ -106,6 +107,7 @@ std::optional<Key> HeadlessDevice::ReadKey(MonoTime deadline) {
 void HeadlessDevice::WaitWithoutKey(MonoTime deadline) {
   if (deadline > clock_.Now()) {
     emptyPolls_ = 0;
+    waits_.push_back({clock_.Now(), deadline});
     clock_.SleepUntil(deadline);
   } else if (++emptyPolls_ > FREE_POLLS) {
     clock_.Advance(POLL_TIME);

@@ -48,6 +48,11 @@ class HeadlessDevice final : public Device {
   // ---- What the program showed ----
   const ScreenState& Shown() const { return shown_; }
   int PresentCount() const { return presents_; }
+  // The waits for a key that took time, each from its start to its end on the clock.
+  struct Wait {
+    MonoTime start, end;
+  };
+  const std::vector<Wait>& Waits() const { return waits_; }
   int SuspendCount() const { return suspends_; }
 
   void Present(const ScreenState& screen) override;
@@ -68,6 +73,7 @@ class HeadlessDevice final : public Device {
   ScreenState shown_;
   int presents_ = 0;
   int suspends_ = 0;
+  std::vector<Wait> waits_;
   MonoTime grace_ = std::chrono::seconds(5);
   bool scriptEnded_ = false;
   int emptyPolls_ = 0;

@@ -388,7 +388,7 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
       continue;
     }
     const MonoTime until = std::min(deadline, d.decoder.Deadline().value_or(deadline));
-    if (until <= now && now - d.lastInputCheck < INPUT_CHECK_INTERVAL) return std::nullopt;
+    if (until <= now && now < d.lastInputCheck + INPUT_CHECK_INTERVAL) return std::nullopt;
     if (d.WaitForInput(until)) continue;
     const MonoTime after = d.clock.Now();
     const auto escapeEnd = d.decoder.Deadline();

@@ -1,13 +1,17 @@
 // The main loop: key dispatch and the type-ahead search through the whole program, the clock
 // kept while idle, the alarm due test and arming, and a second start on a changed menu.
+#include <chrono>
+#include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menu/clock/alarm_activation.h"
 #include "menu/core/main_loop.h"
 #include "menu/core/pages.h"
 #include "menu/core/startup.h"
+#include "menu/screens/blanker.h"
 #include "menu/screens/main_screen.h"
 #include "tests/scenario/menu_fixture.h"
 
@@ -188,6 +192,54 @@ TEST_F(MainLoopTest, TheClockIsRefreshedWhileNoKeyComes) {
   P().device.Pause(65);
   ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
   EXPECT_EQ(Row(23, 43, 53), "Time 10:31:") << "a minute on, without a key";
+}
+
+// The waits of at least `shortest` that the program made, as seconds on the clock from the
+// moment `origin`: when each began and ended.
+std::vector<std::pair<double, double>> LongWaits(const platform::HeadlessDevice& device, double shortest,
+                                                 platform::MonoTime origin = {}) {
+  std::vector<std::pair<double, double>> waits;
+  for (const auto& w : device.Waits()) {
+    const double start = std::chrono::duration<double>(w.start - origin).count();
+    const double end = std::chrono::duration<double>(w.end - origin).count();
+    if (end - start >= shortest) waits.emplace_back(start, end);
+  }
+  return waits;
+}
+
+// Idle, the loop sleeps from one change of the clock's second to the next, and nothing else
+// wakes it: ten seconds, ten waits, each ending on the second, and the one the script ends.
+TEST_F(MainLoopTest, AnIdleLoopWakesOnceASecondOnTheClocksSecond) {
+  WriteMenu(Tasks(3));
+  P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 250'000'000});
+  P().device.Pause(10.3);
+  P().device.SetGraceAfterScript(0);
+  ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
+  // The local clock's seconds change at 0.75 s, 1.75 s ... on the monotonic clock.
+  const auto waits = LongWaits(P().device, 0.1);
+  ASSERT_EQ(waits.size(), 11u);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_NEAR(waits[i].second, 0.75 + static_cast<double>(i), 1e-9) << "wait " << i;
+  }
+  EXPECT_NEAR(waits.back().second, 10.3, 0.05) << "the last wait ends with the script";
+  EXPECT_EQ(Row(23, 43, 55), "Time 10:30:10") << "each second shown";
+}
+
+// The idle test is due at the first timer tick past 900 seconds, not at the next second: the
+// loop's last wait before the blanker ends there.
+TEST_F(MainLoopTest, TheIdleTestWakesTheLoopAtTheFirstTickPastTheLimit) {
+  WriteMenu(Tasks(3));
+  P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
+  P().device.Pause(905);
+  P().device.SetGraceAfterScript(0);
+  ASSERT_EQ(Run(), STOPPED_BY_SCRIPT);
+  const double limit = std::floor((37800 + 900) * platform::TICKS_PER_SECOND + 1) / platform::TICKS_PER_SECOND;
+  bool wokenAtTheLimit = false;
+  for (const auto& [start, end] : LongWaits(P().device, 0.01)) {
+    if (std::abs(end - (limit - 37800)) < 1e-3) wokenAtTheLimit = true;
+  }
+  EXPECT_TRUE(wokenAtTheLimit) << "a wait ends at " << limit - 37800 << " s";
+  EXPECT_EQ(Row(13, 16, 65), BLANKER_LINES[1]) << "the blanker's notice";
 }
 
 TEST_F(MainLoopTest, TheAlarmIsDueOnItsDayAndMinuteWhenArmed) {
