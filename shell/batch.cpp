@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 
+#include "shell/file_access.h"
 #include "shell/redirection.h"
 #include "shell/shell_state.h"
 
@@ -21,13 +22,17 @@ constexpr std::size_t LABEL_CHARS = 8;  // DOS compares the first eight characte
 constexpr std::size_t MAX_BATCH_NESTING = 200;
 constexpr const char* NESTING_MESSAGE = "Insufficient memory: batch files nested too deeply";
 
-enum class LineRead { Line, End, Missing };
+// DOS keeps 127 characters of a batch line; the rest of a longer line is dropped.
+constexpr std::size_t MAX_BATCH_LINE = 127;
 
-// The line of a batch file that starts at `offset`, up to CR (a following LF skipped) or LF;
-// the data ends at a Ctrl-Z. `offset` moves past the line.
-LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return LineRead::Missing;
+enum class LineRead { Line, End, Unreadable };
+
+// The line of a batch file that starts at `offset`, up to CR (a following LF skipped) or LF,
+// its first MAX_BATCH_LINE characters; the data ends at a Ctrl-Z. `offset` moves past the
+// line. Unreadable (a missing file, or one that is no file) with the DOS error in `error`.
+LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line, int& error) {
+  const int fd = OpenFileToRead(hostPath, error);
+  if (fd < 0) return LineRead::Unreadable;
   line.clear();
   std::array<char, READ_CHUNK> buffer{};
   auto pos = static_cast<off_t>(offset);
@@ -59,7 +64,7 @@ LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::
         done = true;
         break;
       }
-      line += c;
+      if (line.size() < MAX_BATCH_LINE) line += c;
     }
   }
   close(fd);
@@ -68,9 +73,20 @@ LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::
   return LineRead::Line;
 }
 
+// A batch file that cannot be read any more ends batch processing, as DOS does.
+void BatchUnreadable(ShellState& state, int error) {
+  if (error == platform::err::FILE_NOT_FOUND || error == platform::err::PATH_NOT_FOUND) {
+    PrintError("Batch file missing");
+  } else {
+    PrintError(ErrorMessage(error) + " - " + state.batches.back().parameters.front());
+  }
+  EndAllBatches(state);
+}
+
 // True when nothing but blanks and line ends follows `offset` (up to the end or a Ctrl-Z).
 bool RestIsBlank(const BatchFrame& frame) {
-  const int fd = open(frame.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = 0;
+  const int fd = OpenFileToRead(frame.hostPath, error);
   if (fd < 0) return true;
   std::array<char, READ_CHUNK> buffer{};
   auto pos = static_cast<off_t>(frame.offset);
@@ -294,13 +310,13 @@ void RunBatches(ShellState& state, std::size_t depth) {
   while (!state.exitRequested && state.batches.size() > depth) {
     if (BatchInterrupted(state)) break;
     BatchFrame& frame = state.batches.back();
-    switch (ReadBatchLine(frame.hostPath, frame.offset, raw)) {
+    int error = 0;
+    switch (ReadBatchLine(frame.hostPath, frame.offset, raw, error)) {
       case LineRead::End:
         PopBatch(state);
         break;
-      case LineRead::Missing:
-        PrintError("Batch file missing");
-        EndAllBatches(state);
+      case LineRead::Unreadable:
+        BatchUnreadable(state, error);
         break;
       case LineRead::Line:
         RunBatchLine(state, raw);
@@ -324,10 +340,10 @@ void GotoCommand(ShellState& state, std::string_view tail) {
   std::uint64_t offset = 0;
   std::string line;
   for (;;) {
-    const LineRead read = ReadBatchLine(frame.hostPath, offset, line);
-    if (read == LineRead::Missing) {
-      PrintError("Batch file missing");
-      EndAllBatches(state);
+    int error = 0;
+    const LineRead read = ReadBatchLine(frame.hostPath, offset, line, error);
+    if (read == LineRead::Unreadable) {
+      BatchUnreadable(state, error);
       return;
     }
     if (read == LineRead::End) break;

@@ -143,6 +143,9 @@ void MakeDosEnvironment(ShellState& state, const platform::Environment& host) {
 
 enum class PromptRead { Line, Interrupted, End };
 
+// DOS's keyboard buffer holds 127 characters of a command; the rest of a longer line is dropped.
+constexpr std::size_t MAX_PROMPT_LINE = 127;
+
 // A line of standard input, read a byte at a time so that what follows it stays for the
 // programs the line starts.
 PromptRead ReadPromptLine(std::string& line) {
@@ -153,7 +156,7 @@ PromptRead ReadPromptLine(std::string& line) {
     if (got < 0) return PromptRead::Interrupted;
     if (got == 0) return line.empty() ? PromptRead::End : PromptRead::Line;
     if (c == '\n') return PromptRead::Line;
-    if (c != '\r') line += c;
+    if (c != '\r' && line.size() < MAX_PROMPT_LINE) line += c;
   }
 }
 

@@ -2,6 +2,7 @@
 // wildcard names, the arguments of a file command and DOS's messages for failures.
 #include "shell/file_access.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,23 @@ Device DeviceOf(std::string_view dosPath) {
   const std::string_view name = LastName(dosPath);
   if (!platform::IsDeviceName(name)) return Device::None;
   return IsDeviceName(name, "CON") ? Device::Console : Device::Null;
+}
+
+int OpenFileToRead(const std::string& hostPath, int& error) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer; the flag goes again once the
+  // descriptor is known to be a file's.
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    error = platform::ErrorNumberFromErrno(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    error = platform::err::ACCESS_DENIED;
+    return -1;
+  }
+  return fd;
 }
 
 int Pump(int in, int out, bool stopAtCtrlZ) {

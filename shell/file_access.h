@@ -16,6 +16,11 @@ enum class Device { None, Null, Console };
 // console; NUL, and PRN, AUX, LPT1-3 and COM1-4 (no such hardware here), are nothing.
 Device DeviceOf(std::string_view dosPath);
 
+// Opens a host file to read it as a file. A FIFO, a device or a folder is refused at once
+// (DOS's "Access denied") instead of waiting for a writer or reading without end. The
+// descriptor, or -1 with the DOS error number in `error`.
+int OpenFileToRead(const std::string& hostPath, int& error);
+
 // Copies all of `in` to `out`; with `stopAtCtrlZ` (text) the data ends at a Ctrl-Z. 0 or the
 // host errno (EINTR after Ctrl-C).
 int Pump(int in, int out, bool stopAtCtrlZ);

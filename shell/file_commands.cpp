@@ -153,9 +153,10 @@ void TypeCommand(ShellState& state, std::string_view tail) {
     PrintLine("Access denied");
     return;
   }
-  const int in = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = 0;
+  const int in = OpenFileToRead(host, error);
   if (in < 0) {
-    PrintLine(ErrorMessage(platform::ErrorNumberFromErrno(errno)));
+    PrintLine(ErrorMessage(error));
     return;
   }
   Pump(in, 1, true);

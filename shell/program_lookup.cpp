@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "shell/file_access.h"
 #include "shell/file_paths.h"
 #include "shell/shell_state.h"
 
@@ -100,7 +101,9 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
 // The child's end: the directories it left in the handover file, taken as DOS would.
 void TakeHandedBack(ShellState& state) {
   if (state.directoryFile.empty()) return;
-  const int fd = open(state.directoryFile.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only the file this interpreter made: a FIFO or device put in its place is not waited on.
+  int error = 0;
+  const int fd = OpenFileToRead(state.directoryFile, error);
   if (fd < 0) return;
   std::string text;
   char buffer[4096];
@@ -122,7 +125,7 @@ void TakeHandedBack(ShellState& state) {
 
 void EmptyHandoverFile(const ShellState& state) {
   if (state.directoryFile.empty()) return;
-  const int fd = open(state.directoryFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = open(state.directoryFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd >= 0) close(fd);
 }
 

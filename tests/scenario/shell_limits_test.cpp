@@ -56,5 +56,110 @@ TEST(ShellCalls, DeepButBoundedCallsComeBackInOrder) {
   EXPECT_EQ(run.output, "back from 8\nback from 7\nback from 6\nback from 5\nback from 4\nback from 3\nback from 2\nback from 1\n");
 }
 
+// ---- Lines: DOS reads 127 characters of a batch line and drops the rest ----
+
+struct LongLineCase {
+  const char* name;
+  std::string line;    // the batch line
+  std::string output;  // what the batch file shows
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellLongLines : public testing::TestWithParam<LongLineCase> {};
+
+TEST_P(ShellLongLines, KeepTheirFirst127CharactersAndTheNextLineRuns) {
+  const LongLineCase& c = GetParam();
+  ShellDrives drives;
+  drives.Write("C/LONG.BAT", "@ECHO OFF\r\n" + c.line + "\r\nECHO next\r\n");
+  const ShellRun run = drives.Line("LONG");
+  EXPECT_EQ(run.output, c.output + "next\n");
+  EXPECT_FALSE(drives.Exists("C/OUT.TXT")) << "the dropped rest of a line is not run";
+}
+
+const LongLineCase LONG_LINE_CASES[] = {
+    {"OfExactly127Characters", "ECHO " + std::string(122, 'a'), std::string(122, 'a') + "\n"},
+    {"OneCharacterLonger", "ECHO " + std::string(123, 'b'), std::string(122, 'b') + "\n"},
+    {"WithARedirectionBeyondTheBound", "ECHO " + std::string(130, 'c') + " > OUT.TXT", std::string(122, 'c') + "\n"},
+    {"OfTenMegabytes", "ECHO " + std::string(10 * 1024 * 1024, 'd'), std::string(122, 'd') + "\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, ShellLongLines, testing::ValuesIn(LONG_LINE_CASES),
+                         [](const testing::TestParamInfo<LongLineCase>& info) { return info.param.name; });
+
+// ---- Files that are no files: FIFOs and devices are refused at once ----
+
+// A terminal's output, its CRs (the interpreter's and the terminal's own) left out.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// How long a refusal may take here before the interpreter counts as hung.
+constexpr auto DEADLINE = 30s;
+
+TEST(ShellFifos, AFifoAsAutoexecIsRefusedAndThePromptComes) {
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  ASSERT_EQ(mkfifo(drives.Host("C/AUTOEXEC.BAT").c_str(), 0644), 0);
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("Access denied - C:\\AUTOEXEC.BAT", 0, DEADLINE)) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("C:\\>", 0, DEADLINE)) << shell.Output();
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(DEADLINE), 0);
+}
+
+TEST(ShellFifos, AnEndlessDeviceAsAutoexecIsRefused) {
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  std::filesystem::create_symlink("/dev/zero", drives.Host("C/AUTOEXEC.BAT"));
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("Access denied - C:\\AUTOEXEC.BAT", 0, DEADLINE)) << shell.Output();
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(DEADLINE), 0);
+}
+
+struct FifoCase {
+  const char* name;
+  std::string line;    // run with /C beside the FIFO PIPE.TXT, ZERO.TXT (/dev/zero) and F.BAT
+  std::string output;  // the message, at once
+};
+
+void PrintTo(const FifoCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellFifoFiles : public testing::TestWithParam<FifoCase> {};
+
+TEST_P(ShellFifoFiles, AreAnsweredAtOnceWithAnError) {
+  const FifoCase& c = GetParam();
+  ShellDrives drives;
+  ASSERT_EQ(mkfifo(drives.Host("C/PIPE.TXT").c_str(), 0644), 0);
+  // A batch file whose first line puts a FIFO in its place, as a program may rewrite it.
+  drives.Script("bin/swap", "rm -f \"$1\" && mkfifo \"$1\"\n");
+  drives.WriteLines("C/F.BAT", {"@swap F.BAT", "ECHO not reached"});
+  std::filesystem::create_symlink("/dev/zero", drives.Host("C/ZERO.TXT"));
+  PtyShell shell(drives, {"/C", c.line});
+  const auto waited = Clock::now();
+  const int status = shell.WaitExit(DEADLINE);
+  EXPECT_EQ(status, 0) << "no answer within " << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - waited).count()
+                       << " s:\n" << shell.Output();
+  EXPECT_EQ(WithoutCarriageReturns(shell.Output()), c.output);
+}
+
+const FifoCase FIFO_CASES[] = {
+    {"TypeOfAFifo", "TYPE PIPE.TXT", "Access denied\n"},
+    {"TypeOfAnEndlessDevice", "TYPE C:\\ZERO.TXT", "Access denied\n"},
+    {"ABatchFileThatBecomesAFifo", "F", "Access denied - F\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Fifos, ShellFifoFiles, testing::ValuesIn(FIFO_CASES),
+                         [](const testing::TestParamInfo<FifoCase>& info) { return info.param.name; });
+
+TEST(ShellFifos, AFifoLeftAsTheHandoverFileDoesNotHoldTheInterpreter) {
+  ShellDrives drives;
+  drives.Script("bin/handover", "rm -f \"$QUORRA_CWD_FILE\" && mkfifo \"$QUORRA_CWD_FILE\"\n");
+  drives.WriteLines("C/H.BAT", {"@ECHO OFF", "handover", "ECHO after the program", "handover", "ECHO and again"});
+  PtyShell shell(drives, {"/C", "H"});
+  EXPECT_EQ(shell.WaitExit(DEADLINE), 0) << shell.Output();
+  EXPECT_EQ(WithoutCarriageReturns(shell.Output()), "after the program\nand again\n");
+}
+
 }  // namespace
 }  // namespace shell_test
