@@ -129,15 +129,6 @@ bool TerminateBatchWanted() {
   }
 }
 
-std::optional<std::string> LookUpVariable(const platform::Environment& env, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (auto value = env.Get(UpperCase(name))) return value;
-  for (const auto& [key, value] : env.Vars()) {
-    if (EqualNoCase(key, name)) return value;
-  }
-  return std::nullopt;
-}
-
 void RunBatchLine(ShellState& state, std::string_view raw) {
   const BatchFrame& frame = state.batches.back();
   std::vector<std::string> parameters;
@@ -145,7 +136,10 @@ void RunBatchLine(ShellState& state, std::string_view raw) {
     parameters.push_back(frame.parameters[i]);
   }
   const std::string expanded = ExpandBatchLine(
-      raw, parameters, [&state](std::string_view name) { return LookUpVariable(state.env, name); });
+      raw, parameters, [&state](std::string_view name) -> std::optional<std::string> {
+        const auto spelled = VariableName(state, name);
+        return spelled ? state.env.Get(*spelled) : std::nullopt;
+      });
   const BatchLine line = ClassifyLine(expanded);
   if (line.label || Trim(line.text).empty()) return;
   if (state.echoOn && !line.hidden) ShowCommand(state, line.text);

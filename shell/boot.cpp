@@ -139,6 +139,9 @@ void MakeDosEnvironment(ShellState& state, const platform::Environment& host) {
     state.env.Set("PATH", *dosPath);
   }
   state.env.Set("COMSPEC", state.selfPath);
+  for (const auto& [name, value] : state.env.Vars()) {
+    if (name != UpperCase(name)) state.otherCaseNames.push_back(name);
+  }
 }
 
 enum class PromptRead { Line, Interrupted, End };

@@ -99,10 +99,7 @@ void SetCommand(ShellState& state, std::string_view tail) {
     return;
   }
   // Names are upper case, as DOS makes them; a variable the host spells otherwise keeps its name.
-  std::string name = UpperCase(tail.substr(0, equals));
-  for (const auto& [existing, value] : state.env.Vars()) {
-    if (EqualNoCase(existing, name)) name = existing;
-  }
+  const std::string name = VariableName(state, tail.substr(0, equals)).value_or(UpperCase(tail.substr(0, equals)));
   const std::string value(tail.substr(equals + 1));
   if (value.empty()) {
     state.env.Unset(name);
@@ -275,6 +272,16 @@ void PrintError(std::string_view text) {
   std::string line(text);
   line += "\r\n";
   WriteAll(2, line);
+}
+
+std::optional<std::string> VariableName(const ShellState& state, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string upper = UpperCase(name);
+  if (state.env.Get(upper)) return upper;
+  for (const std::string& other : state.otherCaseNames) {
+    if (EqualNoCase(other, name) && state.env.Get(other)) return other;
+  }
+  return std::nullopt;
 }
 
 std::string PromptText(const ShellState& state) {

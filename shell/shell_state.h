@@ -39,6 +39,9 @@ struct ShellState {
   std::unique_ptr<platform::Dos> dos;
   // The DOS environment: SET's variables, PATH (DOS folders), PROMPT, COMSPEC.
   platform::Environment env;
+  // The names in env that are not in upper case: only the host's can be (SET makes upper case
+  // names), so a lookup without regard to case need not walk the whole environment.
+  std::vector<std::string> otherCaseNames;
   std::optional<std::string> hostSearchPath;  // the host's PATH, for host programs and children
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
@@ -71,6 +74,9 @@ bool WriteAll(int fd, std::string_view text);
 void Print(std::string_view text);              // standard output, as it is redirected
 void PrintLine(std::string_view text);          // with CR LF
 void PrintError(std::string_view text);         // standard error, with CR LF
+// The name of the variable `name` as the environment spells it (DOS matches names without
+// regard to case); nullopt when there is none.
+std::optional<std::string> VariableName(const ShellState& state, std::string_view name);
 // The prompt as PROMPT (default $P$G) makes it.
 std::string PromptText(const ShellState& state);
 
