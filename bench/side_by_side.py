@@ -261,7 +261,7 @@ def main():
     quorrax = os.path.join(BUILD, "quorrax")
     if not os.access(quorrax, os.X_OK):
         print("no %s: build first (scripts/build)" % quorrax)
-        return 0
+        return
     work = tempfile.mkdtemp(prefix="quorra-side-")
     try:
         home = os.path.join(work, "home")
@@ -299,10 +299,11 @@ def main():
         q["button rhythm: time over the cues' own %.0f ms" % RHYTHM_MS] = [
             statistics.median(q["first frame, ms"]) - statistics.median(e["first frame, ms"]) - RHYTHM_MS]
         q["first frame without the buttons (empty menu), ms"] = e["first frame, ms"]
+        q["start-up CPU without the buttons (empty menu) over a bare C program's, ms"] = [
+            c - bare_cpu for c in e["start-up CPU, ms"]]
         report(programs, figures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return 0
 
 
 def report(programs, figures):
@@ -326,4 +327,8 @@ def report(programs, figures):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        main()
+    except Exception as problem:  # a benchmark reports; it never fails what runs it
+        print("side_by_side: stopped early: %s" % problem)
+    sys.exit(0)
