@@ -195,7 +195,7 @@ struct TerminalDevice::Impl {
   MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
   int stdinFlags = 0, stdoutFlags = 0;
-  std::vector<char> altStack;
+  std::unique_ptr<char[]> altStack;  // left unwritten: its pages are only used by a crash
   std::vector<std::pair<int, struct sigaction>> previous;
 };
 
@@ -246,10 +246,10 @@ void TerminalDevice::Impl::ServeWake() {
 }
 
 void TerminalDevice::Impl::InstallSignals() {
-  altStack.resize(ALT_STACK_BYTES);
+  altStack.reset(new char[ALT_STACK_BYTES]);
   stack_t stack{};
-  stack.ss_sp = altStack.data();
-  stack.ss_size = altStack.size();
+  stack.ss_sp = altStack.get();
+  stack.ss_size = ALT_STACK_BYTES;
   sigaltstack(&stack, nullptr);
   const auto install = [this](int sig, void (*handler)(int), int flags) {
     struct sigaction action {}, old {};
