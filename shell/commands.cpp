@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "shell/shell_state.h"
+#include "shell/terminal_filter.h"
 
 namespace shell {
 namespace {
@@ -250,7 +251,25 @@ const Builtin BUILTINS[] = {
 
 }  // namespace
 
+namespace {
+
+// The filter for what goes to the terminal: one for every descriptor that is a terminal here
+// (they are the interpreter's one terminal), kept between writes, which may split a sequence.
+TerminalFilter& TerminalOutputFilter() {
+  static TerminalFilter filter;
+  return filter;
+}
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view text) {
+  // Text for a terminal loses the control sequences that are no ANSI.SYS's; a file or a pipe
+  // gets every byte.
+  std::string filtered;
+  if (isatty(fd)) {
+    filtered = TerminalOutputFilter().Filter(text);
+    text = filtered;
+  }
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

@@ -69,7 +69,8 @@ struct ShellState {
 extern volatile sig_atomic_t interruptPending;
 
 // ---- Output (commands.cpp) ----
-// Writes all of `text` to `fd`; false when it cannot.
+// Writes all of `text` to `fd`, through the terminal filter (terminal_filter.h) when `fd` is a
+// terminal; false when it cannot.
 bool WriteAll(int fd, std::string_view text);
 void Print(std::string_view text);              // standard output, as it is redirected
 void PrintLine(std::string_view text);          // with CR LF
