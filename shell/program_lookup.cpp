@@ -1,7 +1,6 @@
 // Programs: the command word looked for in the current directory, the DOS PATH and the host's
 // PATH (.COM, .EXE, .BAT in DOS's order), host programs started without a shell, their
 // arguments and environment, and the directories they leave behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -65,24 +64,20 @@ FoundCommand FindInFolder(const ShellState& state, const std::string& folder, co
   return {};
 }
 
-// A host program in a host folder whose name equals `word` without regard to case.
-std::optional<std::string> FindInHostFolder(const std::string& folder, const std::string& word) {
+// A host program in a host folder whose name equals `word` without regard to case: the name
+// as written first, then in lower case, then the first of the others in name order.
+std::optional<std::string> FindInHostFolder(ShellState& state, const std::string& folder, const std::string& word) {
+  std::vector<std::string> names = state.hostFolders.Matching(folder, word);
+  std::sort(names.begin(), names.end());
   std::string lower = word;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const std::string& name : {word, lower}) {
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == lower; });
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == word; });
+  for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
     if (IsExecutableFile(path)) return path;
   }
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  while (const dirent* entry = readdir(dir)) {
-    if (!EqualNoCase(entry->d_name, word)) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    if (IsExecutableFile(path) && (!found || path < *found)) found = path;
-  }
-  closedir(dir);
-  return found;
+  return std::nullopt;
 }
 
 std::vector<std::string> SplitList(std::string_view text, char separator) {
@@ -138,7 +133,7 @@ bool IsSelf(const ShellState& state, const std::string& hostPath) {
 
 }  // namespace
 
-FoundCommand FindCommand(const ShellState& state, std::string_view word) {
+FoundCommand FindCommand(ShellState& state, std::string_view word) {
   const std::string name(word);
   if (name.empty()) return {};
   // A full host path: the host program itself, also where a DOS command has its name.
@@ -157,7 +152,7 @@ FoundCommand FindCommand(const ShellState& state, std::string_view word) {
   if (!state.hostSearchPath) return {};
   for (const std::string& folder : SplitList(*state.hostSearchPath, ':')) {
     if (folder.front() != '/') continue;  // a relative entry would depend on the DOS directory
-    if (const auto path = FindInHostFolder(folder, name)) return {FoundCommand::Kind::Program, *path};
+    if (const auto path = FindInHostFolder(state, folder, name)) return {FoundCommand::Kind::Program, *path};
   }
   return {};
 }

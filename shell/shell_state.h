@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/environment.h"
+#include "shell/host_folders.h"
 #include "shell/parser.h"
 
 namespace shell {
@@ -43,6 +44,7 @@ struct ShellState {
   // names), so a lookup without regard to case need not walk the whole environment.
   std::vector<std::string> otherCaseNames;
   std::optional<std::string> hostSearchPath;  // the host's PATH, for host programs and children
+  HostFolderCache hostFolders;                // the names in its folders
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
   mode_t fileMask = 022;                      // the host's umask, for copied files
@@ -192,7 +194,7 @@ struct FoundCommand {
   std::string hostPath;
 };
 // The command word looked for in the current directory, the DOS PATH and the host's PATH.
-FoundCommand FindCommand(const ShellState& state, std::string_view word);
+FoundCommand FindCommand(ShellState& state, std::string_view word);
 // Runs a host program with the arguments as DOS splits them, waits for it and goes on in the
 // directories it left behind.
 void RunProgram(ShellState& state, const std::string& hostPath, std::string_view tail);
