@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr double LOWEST_FREQUENCY_HZ = 37;
+constexpr MonoTime QUEUE_JOIN = std::chrono::milliseconds(1);
 
 class SilentOutput final : public SoundOutput {
  public:
@@ -68,8 +69,8 @@ void Speaker::Sound(double frequencyHz, double ticks, const std::source_location
 
 void Speaker::Sound(double frequencyHz, double ticks, Attention attention, const std::source_location& where) {
   if (!(frequencyHz >= LOWEST_FREQUENCY_HZ) || !(ticks >= 0)) RaiseError(err::BAD_ARGUMENT, where);
-  // What is drawn is seen before it is heard.
-  console_.Flush();
+  // What is drawn goes out at the console's next wait, which every cue is followed by: well
+  // before the device plays the tone. Flushing here would cost a write per tone.
   const MonoTime now = console_.GetClock().Now();
   if (ticks == 0) {
     queueEnd_ = now;
@@ -77,7 +78,11 @@ void Speaker::Sound(double frequencyHz, double ticks, Attention attention, const
     return;
   }
   const double queuedTicks = std::max(1.0, std::round(ticks * 32)) / 32;
-  const MonoTime start = std::max(now, queueEnd_);
+  // A tone queued just after the queue ran dry joins it, as on the PC's background queue: the
+  // wait that ended the queue overshoots by some microseconds, which would otherwise add up
+  // over a rhythm of many tones.
+  const bool joins = now >= queueEnd_ && now - queueEnd_ < QUEUE_JOIN;
+  const MonoTime start = joins ? queueEnd_ : std::max(now, queueEnd_);
   queueEnd_ = start + TicksToDuration(queuedTicks);
   output_->Tone(frequencyHz, ticks, start, attention);
 }

@@ -34,6 +34,22 @@ TEST_F(SpeakerTest, EveryToneLastsAtLeastOneThirtySecondOfATick) {
   EXPECT_NEAR(Ticks(), 1.0 / 32, 1e-6);
 }
 
+// The waits of a rhythm end a little late; a tone queued within a millisecond of the queue's
+// end still follows on from it, so that a hundred tones last what they add up to.
+TEST_F(SpeakerTest, AToneQueuedJustAfterTheQueueEndsJoinsIt) {
+  device.SetGraceAfterScript(60);  // the rhythm takes longer than the script's usual grace
+  for (int i = 0; i < 100; ++i) {
+    speaker.Sound(854, 1);
+    speaker.Music("MFO0T255L64");
+    clock.Advance(std::chrono::microseconds(200));
+  }
+  EXPECT_NEAR(static_cast<double>(speaker.QueueEnd().count()) / 1e9 * TICKS_PER_SECOND, 100, 1e-6);
+  clock.Advance(std::chrono::milliseconds(2));  // a pause: the next tone starts when it is queued
+  const MonoTime queued = clock.Now();
+  speaker.Sound(854, 1);
+  EXPECT_EQ(speaker.QueueEnd(), queued + TicksToDuration(1));
+}
+
 TEST_F(SpeakerTest, ATonePlaysAfterTheQueueEvenWhenTimeHasPassed) {
   speaker.Sound(400, 2);
   clock.Advance(TicksToDuration(1));
@@ -61,10 +77,15 @@ TEST_F(SpeakerTest, BadArgumentsAreError5) {
   EXPECT_EQ(ErrorOf([&] { speaker.Music(""); }), 5);
 }
 
-TEST_F(SpeakerTest, WhatIsDrawnIsShownBeforeATone) {
+TEST_F(SpeakerTest, WhatIsDrawnIsShownBeforeTheToneIsWaitedFor) {
   console.Print("B");
-  speaker.Sound(854, 0.1);
+  speaker.Sound(854, 10);
+  const int presentsBefore = device.PresentCount();
+  speaker.Music("MFO0T132L24");
   EXPECT_EQ(device.Shown().Char(1, 1), 'B');
+  EXPECT_GT(device.PresentCount(), presentsBefore) << "the wait shows the picture";
+  ASSERT_FALSE(device.Waits().empty());
+  EXPECT_EQ(device.Waits().front().end, TicksToDuration(10)) << "and then waits the tone's length";
 }
 
 TEST_F(SpeakerTest, TrapsAreServedWhileMusicWaits) {
