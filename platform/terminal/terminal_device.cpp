@@ -77,6 +77,24 @@ void DefaultAndRaise(int sig) {
   raise(sig);  // delivered, with its default action, when the handler returns
 }
 
+// The terminal is gone (its input ended or failed, as a closed pseudo-terminal's does):
+// nothing can be shown or typed any more, so the program ends as a hang-up ends it, also where
+// SIGHUP is ignored or blocked (nohup, some session managers).
+[[noreturn]] void EndAsHangUp() {
+  RestoreFromSignal();
+  shared.active = 0;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGHUP, &dfl, nullptr);
+  sigset_t hangUp;
+  sigemptyset(&hangUp);
+  sigaddset(&hangUp, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &hangUp, nullptr);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);
+}
+
 void OnEndSignal(int sig) {
   // While a child runs, the keyboard's Ctrl+C and Ctrl+\ are the child's business.
   if ((sig == SIGINT || sig == SIGQUIT) && shared.suspended) return;
@@ -190,7 +208,6 @@ struct TerminalDevice::Impl {
   bool havePicture = false;
   TerminalSize size;
   std::size_t bytesSent = 0;
-  bool inputClosed = false;
   bool suspended = false;
   MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
@@ -356,7 +373,7 @@ void TerminalDevice::Present(const ScreenState& screen) {
 bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
   const long long waitNs = std::max<long long>(0, (until - clock.Now()).count());
   const timespec timeout{static_cast<time_t>(waitNs / 1'000'000'000LL), static_cast<long>(waitNs % 1'000'000'000LL)};
-  pollfd fds[2] = {{inputClosed || suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  pollfd fds[2] = {{suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
   const int ready = ppoll(fds, 2, &timeout, nullptr);
   lastInputCheck = clock.Now();
   if (ready < 0) return errno == EINTR;
@@ -372,7 +389,7 @@ bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
       decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), clock.Now());
       activity = true;
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      inputClosed = true;  // the terminal has hung up: no more keys
+      EndAsHangUp();  // in raw mode a read ends with nothing only when the terminal hung up
     }
   }
   return activity;
@@ -415,7 +432,6 @@ void TerminalDevice::Resume() {
   tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
   shared.suspended = 0;
   d.suspended = false;
-  d.inputClosed = false;
   d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
   d.WriteAll(TERMINAL_MODES_RESET);
   d.presenter.Invalidate();
