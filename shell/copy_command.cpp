@@ -159,12 +159,25 @@ int CopyInto(const ShellState& state, const CopySource& source, int out) {
 // the run-time error number.
 int WriteCopy(const ShellState& state, const std::vector<const CopySource*>& sources, const std::string& destination,
               bool textTarget) {
+  // An existing target is followed through its links to the file it is, which must be a
+  // regular file: a device, a pipe or a folder is never replaced, and a dangling link is not a
+  // way to make a file somewhere else. A file with several hard links is written in place, so
+  // that every link sees the copy.
+  std::string target = destination;
   struct stat old {};
-  if (stat(destination.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode) || (old.st_mode & 0222) == 0) return platform::err::ACCESS_DENIED;
+  bool inPlace = false;
+  if (lstat(destination.c_str(), &old) == 0) {
+    char* real = realpath(destination.c_str(), nullptr);
+    if (real == nullptr) return platform::ErrorNumberFromErrno(errno);
+    target = real;
+    std::free(real);
+    if (stat(target.c_str(), &old) != 0) return platform::ErrorNumberFromErrno(errno);
+    if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0) return platform::err::ACCESS_DENIED;
+    inPlace = old.st_nlink > 1;
   }
-  std::string temporary = ParentFolder(destination) + "/.quorra-copy-XXXXXX";
-  const int out = mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary = ParentFolder(target) + "/.quorra-copy-XXXXXX";
+  const int out = inPlace ? open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK)
+                          : mkostemp(temporary.data(), O_CLOEXEC);
   if (out < 0) return platform::ErrorNumberFromErrno(errno);
   mode_t executable = 0;
   int error = 0;
@@ -176,11 +189,12 @@ int WriteCopy(const ShellState& state, const std::vector<const CopySource*>& sou
     if (const int copied = CopyInto(state, *sources[i], out); copied != 0) error = platform::ErrorNumberFromErrno(copied);
   }
   if (error == 0 && textTarget && write(out, &CTRL_Z, 1) != 1) error = platform::ErrorNumberFromErrno(errno);
-  if (error == 0 && fchmod(out, (0666 | executable) & ~state.fileMask) != 0) {
+  if (error == 0 && !inPlace && fchmod(out, (0666 | executable) & ~state.fileMask) != 0) {
     error = platform::ErrorNumberFromErrno(errno);
   }
   if (close(out) != 0 && error == 0) error = platform::ErrorNumberFromErrno(errno);
-  if (error == 0 && rename(temporary.c_str(), destination.c_str()) != 0) error = platform::ErrorNumberFromErrno(errno);
+  if (inPlace) return error;
+  if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = platform::ErrorNumberFromErrno(errno);
   if (error != 0) unlink(temporary.c_str());
   return error;
 }

@@ -126,3 +126,39 @@ TEST_F(ShellCopy, DeviceNamesNeverBecomeHostFiles) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// COPY onto what is not a plain file: a link is followed to the file it leads to and stays a
+// link; a device, a pipe or a dangling link behind the name is refused and left as it was; a
+// file with two hard links keeps both.
+TEST_F(ShellCopy, ATargetBehindALinkOrOfSeveralLinksIsWrittenWhereItIs) {
+  std::filesystem::create_directories(drives.Host("C/REAL"));
+  drives.Write("C/REAL/FILE.TXT", "old");
+  std::filesystem::create_symlink(drives.Host("C/REAL/FILE.TXT"), drives.Host("C/LINK.TXT"));
+  EXPECT_EQ(drives.Line("COPY A.TXT LINK.TXT").output, ONE_COPIED);
+  EXPECT_EQ(drives.Read("C/REAL/FILE.TXT"), std::optional<std::string>("alpha\r\n"));
+  EXPECT_TRUE(std::filesystem::is_symlink(drives.Host("C/LINK.TXT")));
+
+  std::filesystem::create_hard_link(drives.Host("C/REAL/FILE.TXT"), drives.Host("C/TWIN.TXT"));
+  EXPECT_EQ(drives.Line("COPY SUB\\C.TXT TWIN.TXT").output, ONE_COPIED);
+  EXPECT_EQ(drives.Read("C/REAL/FILE.TXT"), std::optional<std::string>("gamma\r\n"));
+  EXPECT_EQ(std::filesystem::hard_link_count(drives.Host("C/TWIN.TXT")), 2u);
+
+  std::filesystem::create_symlink("/dev/null", drives.Host("C/NULLDEV.TXT"));
+  ASSERT_EQ(mkfifo(drives.Host("C/PIPE.TXT").c_str(), 0644), 0);
+  std::filesystem::create_symlink(drives.Host("elsewhere.txt"), drives.Host("C/GONE.TXT"));
+  for (const char* target : {"NULLDEV.TXT", "PIPE.TXT", "GONE.TXT"}) {
+    const ShellRun run = drives.Line(std::string("COPY A.TXT ") + target);
+    EXPECT_NE(run.output.find(NONE_COPIED), std::string::npos) << target << ": " << run.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(drives.Host("C/NULLDEV.TXT")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_TRUE(std::filesystem::is_fifo(drives.Host("C/PIPE.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(drives.Host("elsewhere.txt")));
+  for (const auto& name : drives.Names("C")) EXPECT_FALSE(name.starts_with(".quorra-copy")) << name;
+}
+
+}  // namespace
+}  // namespace shell_test
