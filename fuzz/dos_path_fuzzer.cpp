@@ -10,7 +10,8 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The drives, made once: resolving changes nothing on them.
+// The drives, made once: resolving changes nothing on them. The working directory is C:\UM
+// only while a path is resolved, so that libFuzzer's own paths keep their meaning.
 struct Drives {
   Drives() {
     c.Write("UM/MENU.DAT", "EDITOR,EDIT\r\n");
@@ -18,7 +19,7 @@ struct Drives {
     c.Write("GAMES/chess/CHESS.EXE", "");
     c.Write("ReadMe.TXT", "");
     d.Write("DATA/x.dat", "");
-    std::filesystem::current_path(std::filesystem::path(c.Path()) / "UM");
+    const fuzz::InFolder working(std::filesystem::path(c.Path()) / "UM");
     platform::DriveMap map;
     map.Map('C', c.Path());
     map.Map('D', d.Path());
@@ -46,6 +47,7 @@ bool InsideFolder(std::string_view hostPath, std::string_view folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Drives drives;
+  const fuzz::InFolder working(std::filesystem::path(drives.c.Path()) / "UM");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const platform::DosPath path = platform::ParseDosPath(text);

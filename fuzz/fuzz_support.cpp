@@ -14,17 +14,17 @@ constexpr double GRACE_SECONDS = 10;
 
 }  // namespace
 
-FuzzDrive::FuzzDrive() : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(folder_.Path());
+InFolder::InFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+InFolder::~InFolder() { std::filesystem::current_path(previous_); }
+
+FuzzDrive::FuzzDrive() {
   platform::DriveMap drives;
   drives.Map('C', folder_.Path());
   platform_ = std::make_unique<platform::HeadlessPlatform>(std::move(drives));
   platform_->clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
-}
-
-FuzzDrive::~FuzzDrive() {
-  platform_.reset();
-  std::filesystem::current_path(previous_);
 }
 
 FileAndKeys SplitFileAndKeys(const std::uint8_t* data, std::size_t size) {

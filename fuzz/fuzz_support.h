@@ -14,12 +14,23 @@
 
 namespace fuzz {
 
+// The working directory is `folder` while this lives, then again what it was.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 // A drive C: in a new temporary folder, the working directory while it lives, and the headless
 // platform on it, its clock at 12-22-2026 10:30:00. Everything goes when it ends.
 class FuzzDrive {
  public:
   FuzzDrive();
-  ~FuzzDrive();
   FuzzDrive(const FuzzDrive&) = delete;
   FuzzDrive& operator=(const FuzzDrive&) = delete;
 
@@ -28,8 +39,8 @@ class FuzzDrive {
   const platform::TempFolder& Folder() const { return folder_; }
 
  private:
-  std::filesystem::path previous_;
   platform::TempFolder folder_;
+  InFolder working_{folder_.Path()};
   std::unique_ptr<platform::HeadlessPlatform> platform_;
 };
 

@@ -1,10 +1,12 @@
 // The key decoder fed terminal bytes and time-outs, as the presenter feeds it. The input's
-// first byte chooses UTF-8 or Latin-1 and whether the terminal has keys of its own; then
+// first byte chooses UTF-8 or Latin-1, whether the terminal has keys of its own and the Escape
+// delay (the default, none, a second or the longest); then
 // records follow: a length byte 1-127 and that many bytes fed at once, a byte 128-255 that
 // lets (byte - 128) × 10 ms go by (timing out what waits when its deadline has passed), or 0,
 // an immediate time-out. The bytes of the records, fed one at a time and then all at once
 // (with no time-out between them), give the same keys: how the terminal cuts its output into
 // reads does not change the keys.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "platform/terminal/key_decoder.h"
 
 namespace {
+
+constexpr std::array<std::chrono::milliseconds, 4> ESCAPE_DELAYS = {
+    platform::ESCAPE_TIMEOUT, std::chrono::milliseconds(0), std::chrono::milliseconds(1000),
+    platform::LONGEST_ESCAPE_DELAY};
 
 std::vector<platform::KeySequence> TerminalKeys() {
   return {{"\x1bOP", platform::key::Extended(59)},     {"\x1b[11~", platform::key::Extended(59)},
@@ -50,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const bool utf8 = (data[0] & 1) != 0;
   const bool ownKeys = (data[0] & 2) != 0;
-  platform::KeyDecoder decoder(utf8, ownKeys ? TerminalKeys() : std::vector<platform::KeySequence>{});
+  const std::chrono::milliseconds escapeDelay = ESCAPE_DELAYS[(data[0] >> 2) & 3];
+  platform::KeyDecoder decoder(utf8, ownKeys ? TerminalKeys() : std::vector<platform::KeySequence>{}, escapeDelay);
   platform::MonoTime now{0};
   std::string fed;
   for (std::size_t i = 1; i < size;) {
