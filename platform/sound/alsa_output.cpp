@@ -5,7 +5,6 @@
 // condition variable.
 #include "platform/sound/alsa_output.h"
 
-#include <alsa/asoundlib.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sound/alsa_library.h"
 #include "platform/sound/synthesiser.h"
 
 namespace platform::sound {
@@ -84,6 +84,7 @@ struct AlsaOutput::Impl {
   std::thread player;
 
   // ---- The player thread's own ----
+  const AlsaLibrary* alsa = nullptr;
   snd_pcm_t* pcm = nullptr;
   MonoTime playStart{0};
   std::int64_t playStartFrame = 0;
@@ -108,30 +109,32 @@ struct AlsaOutput::Impl {
 };
 
 bool AlsaOutput::Impl::Open() {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { snd_lib_error_set_handler(IgnoreAlsaMessage); });
   descriptorsBefore = OpenDescriptors();
+  alsa = LoadAlsaLibrary();
+  if (alsa == nullptr) return false;
+  static std::once_flag quiet;
+  std::call_once(quiet, [this] { alsa->lib_error_set_handler(IgnoreAlsaMessage); });
   const std::set<int>& before = descriptorsBefore;
-  int result = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  int result = alsa->pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   CloseOnExecSince(before);
   if (result < 0) {
     pcm = nullptr;
     return false;
   }
-  result = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SAMPLE_RATE, 1,
+  result = alsa->pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SAMPLE_RATE, 1,
                               DEVICE_LATENCY_US);
   snd_pcm_sw_params_t* sw = nullptr;
-  if (result >= 0) result = snd_pcm_sw_params_malloc(&sw);
+  if (result >= 0) result = alsa->pcm_sw_params_malloc(&sw);
   if (result >= 0) {
     // Playing starts with the first frame written, not when the buffer is full.
-    result = snd_pcm_sw_params_current(pcm, sw);
-    if (result >= 0) result = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
-    if (result >= 0) result = snd_pcm_sw_params(pcm, sw);
-    snd_pcm_sw_params_free(sw);
+    result = alsa->pcm_sw_params_current(pcm, sw);
+    if (result >= 0) result = alsa->pcm_sw_params_set_start_threshold(pcm, sw, 1);
+    if (result >= 0) result = alsa->pcm_sw_params(pcm, sw);
+    alsa->pcm_sw_params_free(sw);
   }
   CloseOnExecSince(before);
   if (result < 0) {
-    snd_pcm_close(pcm);
+    alsa->pcm_close(pcm);
     pcm = nullptr;
     return false;
   }
@@ -140,13 +143,13 @@ bool AlsaOutput::Impl::Open() {
 
 bool AlsaOutput::Impl::Write(const std::int16_t* frames, std::int64_t count) {
   while (count > 0) {
-    const snd_pcm_sframes_t n = snd_pcm_writei(pcm, frames, static_cast<snd_pcm_uframes_t>(count));
+    const snd_pcm_sframes_t n = alsa->pcm_writei(pcm, frames, static_cast<snd_pcm_uframes_t>(count));
     if (n == -EAGAIN) {
-      snd_pcm_wait(pcm, 10);
+      alsa->pcm_wait(pcm, 10);
       continue;
     }
     if (n < 0) {
-      if (snd_pcm_recover(pcm, static_cast<int>(n), 1) < 0) return false;
+      if (alsa->pcm_recover(pcm, static_cast<int>(n), 1) < 0) return false;
       continue;
     }
     frames += n;
@@ -171,7 +174,7 @@ void AlsaOutput::Impl::Play() {
       dropRequested = false;
       streaming = false;
       lock.unlock();
-      snd_pcm_drop(pcm);
+      alsa->pcm_drop(pcm);
       continue;
     }
     bool first = false;
@@ -204,24 +207,24 @@ void AlsaOutput::Impl::Play() {
     if (idle) streaming = false;
     lock.unlock();
 
-    if (first) snd_pcm_prepare(pcm);
+    if (first) alsa->pcm_prepare(pcm);
     if (count > 0) ok = Write(buffer.data(), count);
     if (first) CloseOnExecSince(descriptorsBefore);  // plug-ins open files as the stream starts
     if (timed) lastStartDelayNs = (clock.Now() - call).count();
     if (idle) {
-      snd_pcm_drop(pcm);  // silence only
+      alsa->pcm_drop(pcm);  // silence only
       continue;
     }
     const std::int64_t ahead = fill + count - LOW_FRAMES;
     WaitForWake(static_cast<int>(std::max<std::int64_t>(1, ahead / MS)));
   }
   if (ok) {
-    snd_pcm_nonblock(pcm, 0);
-    snd_pcm_drain(pcm);
+    alsa->pcm_nonblock(pcm, 0);
+    alsa->pcm_drain(pcm);
   } else {
     failed = true;
   }
-  snd_pcm_close(pcm);
+  alsa->pcm_close(pcm);
   pcm = nullptr;
 }
 
