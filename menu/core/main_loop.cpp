@@ -102,10 +102,14 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
       MoveDown(state, p);
     } else if (Is(k, '8', key::UP)) {
       MoveUp(state, p);
-    } else if (Is(k, '6', key::RIGHT)) {
+    } else if (Is(k, '6', key::RIGHT) || k == key::Extended(key::PGDN)) {
       MoveRight(state, p);
-    } else if (Is(k, '4', key::LEFT)) {
+    } else if (Is(k, '4', key::LEFT) || k == key::Extended(key::PGUP)) {
       MoveLeft(state, p);
+    } else if (k == key::Extended(key::HOME)) {
+      MoveToEntry(state, p, 1);
+    } else if (k == key::Extended(key::END)) {
+      MoveToEntry(state, p, state.entryCount);
     } else if (k == "\r") {
       state.searchPrefix.clear();
       LaunchEntry(state, p);

@@ -29,6 +29,14 @@ void Cue(platform::Platform& p, const char* music) {
   p.speaker.Sound(CUE_LOW_HZ, CUE_TICKS);
 }
 
+// The current entry and its place; the highlight itself is drawn by the caller.
+void PlaceOn(MenuState& state, int entry) {
+  state.currentEntry = entry;
+  state.currentRow = FIRST_TITLE_ROW + (entry - 1) % ENTRIES_PER_PAGE;
+  state.currentCol = FIRST_TITLE_COL + PAGE_WIDTH * ((entry - 1) / ENTRIES_PER_PAGE);
+  state.pageWrap = 0;
+}
+
 }  // namespace
 
 void DownCue(platform::Platform& p) { Cue(p, DOWN_MUSIC); }
@@ -125,15 +133,20 @@ void MoveRight(MenuState& state, platform::Platform& p) {
   MoveCue(p);
 }
 
+void MoveToEntry(MenuState& state, platform::Platform& p, int entry) {
+  if (entry < 1 || entry > state.entryCount) return;
+  Unhighlight(state, p, state.currentEntry, state.currentRow, state.currentCol);
+  PlaceOn(state, entry);
+  Highlight(state, p);
+  MoveCue(p);
+}
+
 void PrevPage(MenuState& state, platform::Platform& p) {
   if (state.currentCol == FIRST_TITLE_COL) {
     // From the first page the highlight wraps to the last entry; an empty menu has none.
     if (state.entryCount > 0) {
       Unhighlight(state, p, state.currentEntry, state.currentRow, state.currentCol);
-      state.currentEntry = state.entryCount;
-      state.currentRow = FIRST_TITLE_ROW + (state.entryCount - 1) % ENTRIES_PER_PAGE;
-      state.currentCol = FIRST_TITLE_COL + PAGE_WIDTH * ((state.entryCount - 1) / ENTRIES_PER_PAGE);
-      state.pageWrap = 0;
+      PlaceOn(state, state.entryCount);
       Highlight(state, p);
     }
     throw platform::MainLoopReset{};

@@ -29,6 +29,9 @@ void MoveUp(MenuState& state, platform::Platform& p);
 void MoveLeft(MenuState& state, platform::Platform& p);
 void MoveRight(MenuState& state, platform::Platform& p);
 void PrevPage(MenuState& state, platform::Platform& p);
+// The highlight straight to entry 1 to entryCount (Home, End, a click) with the Move cue;
+// another entry, or an empty menu, moves nothing.
+void MoveToEntry(MenuState& state, platform::Platform& p, int entry);
 void NextPage(MenuState& state, platform::Platform& p);
 
 void DownCue(platform::Platform& p);

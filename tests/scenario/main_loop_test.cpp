@@ -142,14 +142,41 @@ TEST_F(MainLoopTest, KeysMoveAndSearchTheHighlight) {
   }
 }
 
-// Home, End and F5 are search keys that no title holds: the walk visits every entry.
-TEST_F(MainLoopTest, HomeEndAndF5WalkDownToTheLastEntryThenToEntry1) {
-  for (const int code : {platform::key::HOME, platform::key::END, platform::key::F1 + 4}) {
-    const Log cues = RunKeys(Tasks(20), {Extended(code)});
-    EXPECT_EQ(cues, Cues("DDDDDDDDDDDMDDDDDDDD")) << "key " << code << ": 19 steps down, page 1 to page 2 between";
-    EXPECT_EQ(Highlighted(), std::vector<int>{1}) << "key " << code;
-    EXPECT_EQ(Row(3, 3, 14), "TASK 1      ");
-    EXPECT_EQ(P().AttrAt(RowOf(20), ColOf(20)), Attribute(0, 7)) << "entry 20 is a plain button again";
+// F5 is a search key that no title holds: the walk visits every entry.
+TEST_F(MainLoopTest, F5WalksDownToTheLastEntryThenToEntry1) {
+  const Log cues = RunKeys(Tasks(20), {Extended(platform::key::F1 + 4)});
+  EXPECT_EQ(cues, Cues("DDDDDDDDDDDMDDDDDDDD")) << "19 steps down, page 1 to page 2 between";
+  EXPECT_EQ(Highlighted(), std::vector<int>{1});
+  EXPECT_EQ(Row(3, 3, 14), "TASK 1      ");
+  EXPECT_EQ(P().AttrAt(RowOf(20), ColOf(20)), Attribute(0, 7)) << "entry 20 is a plain button again";
+}
+
+// Home and End jump, PgDn and PgUp turn the page as Right and Left do; none of them searches.
+TEST_F(MainLoopTest, PagingKeysMoveTheHighlightWithoutSearching) {
+  const Key HOME = Extended(platform::key::HOME), END = Extended(platform::key::END);
+  const Key PGUP = Extended(platform::key::PGUP), PGDN = Extended(platform::key::PGDN);
+  struct Case {
+    const char* name;
+    int entries;
+    std::vector<Key> keys;
+    int highlighted;
+    Log cues;
+  };
+  const std::vector<Case> cases = {
+      {"End highlights the last entry", 20, {END}, 20, Cues("M")},
+      {"Home from there highlights entry 1", 20, {END, HOME}, 1, Cues("MM")},
+      {"Home on entry 1 stays there", 20, {HOME}, 1, Cues("M")},
+      {"End on the last page's last row", 60, {END}, 60, Cues("M")},
+      {"PgDn goes to the same row of the next page", 20, {DOWN, PGDN}, 14, Cues("DMM")},
+      {"PgUp comes back", 20, {DOWN, PGDN, PGUP}, 2, Cues("DMMMM")},
+      {"PgDn where no entry is twelve on: only the cue", 13, {DOWN, PGDN}, 2, Cues("DM")},
+      {"PgUp on the first page: only the cue", 20, {PGUP}, 1, Cues("M")},
+      {"an empty menu: nothing moves", 0, {HOME, END}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const Log cues = RunKeys(Tasks(c.entries), c.keys);
+    EXPECT_EQ(Highlighted(), c.highlighted ? std::vector<int>{c.highlighted} : std::vector<int>{}) << c.name;
+    EXPECT_EQ(cues, c.cues) << c.name;
   }
 }
 
