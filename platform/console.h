@@ -123,6 +123,10 @@ class Console {
   void WaitUntil(MonoTime t);
   // Makes the device show the screen buffer now.
   void Flush();
+  // A key as if typed now, after those waiting: a trapped key arms its trap.
+  void PushKey(Key k) { Accept(std::move(k)); }
+  // Mouse reports come as keys (platform/mouse.h) while on; off when the program starts.
+  void EnableMouse(bool on) { device_.SetMouse(on); }
 
   // ---- Time ----
   Clock& GetClock() { return clock_; }

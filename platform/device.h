@@ -24,6 +24,9 @@ class Device {
   virtual void Suspend() = 0;
   // Take it back after the child; the next Present draws everything.
   virtual void Resume() = 0;
+  // Mouse reports (keys that platform/mouse.h reads) on or off; a device without a mouse
+  // ignores this.
+  virtual void SetMouse(bool /*on*/) {}
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "menu/clock/alarm_activation.h"
 #include "menu/clock/date_time.h"
+#include "menu/core/clicks.h"
 #include "menu/core/launch.h"
 #include "menu/core/pages.h"
 #include "menu/data/delete_entry.h"
@@ -93,8 +94,10 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
     }
     // 7.
     state.lastKeyTime = TimeOfDaySeconds(p);
-    // 8.
-    if (Is(k, '0', key::INS)) {
+    // 8. (A mouse press is no search key: it acts on what it hits.)
+    if (const auto mouse = platform::AsMouse(k)) {
+      ServeMouse(state, p, *mouse);
+    } else if (Is(k, '0', key::INS)) {
       InsertMenuEntry(state, p);
     } else if (Is(k, '.', key::DEL)) {
       DeleteMenuEntry(state, p);

@@ -14,6 +14,8 @@ int RunMenuProgram(platform::Platform& p) {
   // on: it would run the AUTOEXE.BAT of an earlier run (its commands again, then X, then the
   // same failure, for ever). Every end but the normal ones leaves the user at the prompt.
   p.dos.SetBatchEndOnExit(true);
+  // The menu's screens take the mouse; the device turns it off for children and at the end.
+  p.console.EnableMouse(true);
   for (;;) {
     try {
       RunStartupSequence(state, p);

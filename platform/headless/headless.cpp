@@ -61,6 +61,10 @@ void HeadlessDevice::Press(const Key& k) {
 
 void HeadlessDevice::PressExtended(int code) { Press(Key{'\0', static_cast<char>(code)}); }
 
+void HeadlessDevice::Click(int row, int col, MouseButton button) {
+  Press(MouseKey(MouseEvent{button, true, row, col}));
+}
+
 void HeadlessDevice::Pause(double seconds) {
   scriptEnded_ = false;
   script_.push_back(Item{Key{}, MonoTime{static_cast<long long>(seconds * 1e9)}});

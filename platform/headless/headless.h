@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -38,6 +39,8 @@ class HeadlessDevice final : public Device {
   void Type(std::string_view characters);  // one key per character
   void Press(const Key& k);
   void PressExtended(int code);
+  // A press of a mouse button (or a turn of the wheel) at a cell of the screen.
+  void Click(int row, int col, MouseButton button = MouseButton::LEFT);
   // No key for this long; the clock moves on while the program waits.
   void Pause(double seconds);
   // How long the program may go on after the last item of the script before it is stopped
@@ -54,11 +57,13 @@ class HeadlessDevice final : public Device {
   };
   const std::vector<Wait>& Waits() const { return waits_; }
   int SuspendCount() const { return suspends_; }
+  bool MouseOn() const { return mouseOn_; }
 
   void Present(const ScreenState& screen) override;
   std::optional<Key> ReadKey(MonoTime deadline) override;
   void Suspend() override { ++suspends_; }
   void Resume() override {}
+  void SetMouse(bool on) override { mouseOn_ = on; }
 
  private:
   void WaitWithoutKey(MonoTime deadline);
@@ -73,6 +78,7 @@ class HeadlessDevice final : public Device {
   ScreenState shown_;
   int presents_ = 0;
   int suspends_ = 0;
+  bool mouseOn_ = false;
   std::vector<Wait> waits_;
   MonoTime grace_ = std::chrono::seconds(5);
   bool scriptEnded_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform {
@@ -173,6 +174,32 @@ std::optional<Key> Ss3Key(std::string_view parameters, char final) {
     case 'd': return CursorPadKey(key::LEFT, KeyModifiers{false, false, true});
     default: return LetterKey(final, m);
   }
+}
+
+// The parameters of an SGR mouse report (CSI < b ; x ; y M, or m for a release) as a mouse key.
+// Motion reports and the buttons past the wheel are none of the program's business.
+std::optional<Key> SgrMouseKey(std::string_view parameters, char final) {
+  constexpr int MODIFIER_BITS = 4 | 8 | 16, MOTION = 32, WHEEL = 64, EXTRA_BUTTONS = 128;
+  const std::vector<int> p = SplitParameters(parameters);
+  if (p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return std::nullopt;
+  const int code = p[0];
+  if ((code & (MOTION | EXTRA_BUTTONS)) != 0 || code > (WHEEL | MODIFIER_BITS | 3)) return std::nullopt;
+  MouseEvent event;
+  event.press = final == 'M';
+  const int button = code & 3;
+  if ((code & WHEEL) != 0) {
+    if (button > 1 || !event.press) return std::nullopt;  // sideways wheels; a wheel has no release
+    event.button = button == 0 ? MouseButton::WHEEL_UP : MouseButton::WHEEL_DOWN;
+  } else {
+    if (button == 3) return std::nullopt;
+    event.button = button == 0 ? MouseButton::LEFT : button == 1 ? MouseButton::MIDDLE : MouseButton::RIGHT;
+  }
+  event.shift = (code & 4) != 0;
+  event.alt = (code & 8) != 0;
+  event.ctrl = (code & 16) != 0;
+  event.col = p[1];
+  event.row = p[2];
+  return MouseKey(event);
 }
 
 // A single byte below 128 as the PC key it is.
@@ -397,6 +424,10 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
       return Step::Done;
     }
     Swallow(6, std::nullopt);
+    return Step::Done;
+  }
+  if (parametersEnd == i && !parameters.empty() && parameters.front() == '<' && (final == 'M' || final == 'm')) {
+    Swallow(i + 1, SgrMouseKey(parameters.substr(1), final));
     return Step::Done;
   }
   std::optional<Key> k;

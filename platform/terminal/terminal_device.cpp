@@ -21,6 +21,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"
@@ -32,6 +33,11 @@ namespace {
 // mode, the G0 character set, mouse reports and bracketed paste.
 constexpr std::string_view TERMINAL_MODES_RESET =
     "\x1b[4l\x1b[?6l\x1b(B\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l\x1b[?2004l";
+
+// Button presses and releases only (no motion: an idle mouse sends nothing), in xterm's SGR
+// form, which has no limit on the column.
+constexpr std::string_view MOUSE_ON = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
 
 constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -191,7 +197,15 @@ int OutputBaud() {
 
 struct TerminalDevice::Impl {
   Impl(Clock& c, TerminalDescription d, std::chrono::milliseconds escapeDelay)
-      : clock(c), presenter(std::move(d.caps)), decoder(presenter.Caps().utf8, std::move(d.keys), escapeDelay) {}
+      : clock(c),
+        presenter(std::move(d.caps)),
+        decoder(presenter.Caps().utf8, std::move(d.keys), escapeDelay),
+        mouseAvailable(d.mouse && !MouseSwitchedOff()) {}
+
+  static bool MouseSwitchedOff() {
+    const char* setting = std::getenv("QUORRA_MOUSE");
+    return setting != nullptr && std::string_view(setting) == "off";
+  }
 
   void WriteAll(std::string_view bytes);
   void FollowSize();
@@ -200,6 +214,10 @@ struct TerminalDevice::Impl {
   void ServeWake();
   void InstallSignals();
   void RemoveSignals();
+  // The presenter's hand-back, after the mouse reports are off where they are on (the signal
+  // handlers' copy turns them off wherever they may be on).
+  std::string Release(bool mayBeOn) const { return std::string(mayBeOn ? MOUSE_OFF : "") + presenter.Release(); }
+  std::optional<Key> OnScreen(const Key& k) const;
 
   Clock& clock;
   Presenter presenter;
@@ -209,6 +227,8 @@ struct TerminalDevice::Impl {
   TerminalSize size;
   std::size_t bytesSent = 0;
   bool suspended = false;
+  const bool mouseAvailable;  // the terminal reports the mouse and the user has not said no
+  bool mouseOn = false;       // the program wants mouse reports
   MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
   int stdinFlags = 0, stdoutFlags = 0;
@@ -323,7 +343,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
 
   shared.saved = saved;
   shared.raw = RawMode(saved);
-  const std::string restore = impl->presenter.Release();
+  const std::string restore = impl->Release(impl->mouseAvailable);
   shared.restoreLength = std::min(restore.size(), shared.restore.size());
   std::memcpy(shared.restore.data(), restore.data(), shared.restoreLength);
   shared.wakeWrite = wake[1];
@@ -347,7 +367,7 @@ TerminalDevice::~TerminalDevice() {
   Impl& d = *impl_;
   if (!d.suspended) {
     d.Redraw();  // the final frame, at the terminal's present size
-    d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.presenter.Release());
+    d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.Release(d.mouseOn));
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
   }
   shared.active = 0;
@@ -398,7 +418,10 @@ bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
 std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
   Impl& d = *impl_;
   for (;;) {
-    if (auto k = d.decoder.Next()) return k;
+    if (auto k = d.decoder.Next()) {
+      if (auto shown = d.OnScreen(*k)) return shown;
+      continue;
+    }
     const MonoTime now = d.clock.Now();
     if (const auto escapeEnd = d.decoder.Deadline(); escapeEnd && now >= *escapeEnd) {
       d.decoder.TimeOut();
@@ -416,7 +439,7 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
 void TerminalDevice::Suspend() {
   Impl& d = *impl_;
   if (d.suspended) return;
-  d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.presenter.Release());
+  d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.Release(d.mouseOn));
   tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
   shared.suspended = 1;
   d.suspended = true;
@@ -434,7 +457,27 @@ void TerminalDevice::Resume() {
   d.suspended = false;
   d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
   d.WriteAll(TERMINAL_MODES_RESET);
+  if (d.mouseOn) d.WriteAll(MOUSE_ON);
   d.presenter.Invalidate();
+}
+
+void TerminalDevice::SetMouse(bool on) {
+  Impl& d = *impl_;
+  if (!d.mouseAvailable || on == d.mouseOn) return;
+  d.mouseOn = on;
+  if (!d.suspended) d.WriteAll(on ? MOUSE_ON : MOUSE_OFF);
+}
+
+// A mouse key in terminal cells as one in cells of the picture; nothing for a release (the
+// program acts on presses), a click in the margin, or while the terminal is too small for the
+// picture. Other keys pass unchanged.
+std::optional<Key> TerminalDevice::Impl::OnScreen(const Key& k) const {
+  const auto event = AsMouse(k);
+  if (!event) return k;
+  if (!mouseOn || !event->press || size.rows < SCREEN_ROWS || size.cols < SCREEN_COLS) return std::nullopt;
+  const auto cell = platform::OnScreen(*event, Presenter::RowOffset(size), Presenter::ColOffset(size));
+  if (!cell) return std::nullopt;
+  return MouseKey(*cell);
 }
 
 std::size_t TerminalDevice::BytesSent() const { return impl_->bytesSent; }

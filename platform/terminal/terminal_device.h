@@ -25,6 +25,8 @@ class TerminalDevice final : public Device {
   std::optional<Key> ReadKey(MonoTime deadline) override;
   void Suspend() override;
   void Resume() override;
+  // Only where terminfo gives the terminal a mouse (kmous) and QUORRA_MOUSE is not "off".
+  void SetMouse(bool on) override;
 
   // Bytes written to the terminal since it was opened.
   std::size_t BytesSent() const;

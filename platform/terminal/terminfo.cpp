@@ -158,6 +158,7 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
     del_curterm(cur_term);
     return d;
   }
+  d.mouse = Raw("kmous").has_value();
   // The delay comes after tiparm has filled in the parameters; an ANSI pattern whose delay
   // sends nothing is plain ANSI, with its shorter relative moves.
   if (ApplyPadding(*cup, padding) != ANSI_CURSOR_ADDRESS) {

@@ -15,6 +15,7 @@ struct TerminalDescription {
   TerminalCaps caps;
   std::vector<KeySequence> keys;
   bool known = false;    // terminfo has an entry for this terminal
+  bool mouse = false;    // it reports the mouse (terminfo's kmous)
   std::string problem;   // non-empty: the program cannot run on it (no cursor addressing)
 };
 

@@ -411,6 +411,14 @@ testing::AssertionResult TmuxSession::GlobalEnvironment(std::vector<std::string>
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult TmuxSession::PaneFormat(std::string_view format, std::string& value) {
+  const Result result = Tmux({"display-message", "-p", "-t", pane_, std::string(format)});
+  if (auto ok = Check(result, "expand a format"); !ok) return ok;
+  value = result.out;
+  if (!value.empty() && value.back() == '\n') value.pop_back();
+  return testing::AssertionSuccess();
+}
+
 Screen TmuxSession::Capture() {
   if (const auto read = Read(); !read) ADD_FAILURE() << read.message();
   return last_;

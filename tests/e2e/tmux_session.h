@@ -78,6 +78,8 @@ class TmuxSession {
   // The variables of tmux's global environment (show-environment -g), as NAME=value; a variable
   // tmux marks as removed comes as -NAME.
   testing::AssertionResult GlobalEnvironment(std::vector<std::string>& variables);
+  // One of tmux's formats expanded for the pane ("#{mouse_any_flag}"), without the newline.
+  testing::AssertionResult PaneFormat(std::string_view format, std::string& value);
 
   // Keys. Text goes literally; names are tmux's key names (Enter, Escape, Up, F1, S-F1, KP5 ...).
   testing::AssertionResult SendText(std::string_view text);

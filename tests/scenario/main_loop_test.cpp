@@ -1,6 +1,7 @@
 // The main loop: key dispatch and the type-ahead search through the whole program, the clock
 // kept while idle, the alarm due test and arming, and a second start on a changed menu.
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -355,6 +356,97 @@ TEST_F(MainLoopTest, AKeyIsTheNewTimeOfTheLastKey) {
   }
   EXPECT_EQ(state.currentEntry, 2);
   EXPECT_EQ(state.lastKeyTime, 10 * 3600 + 30 * 60 + 100) << "the idle time counts from the key, not from the start";
+}
+
+Key Click(int row, int col, platform::MouseButton button = platform::MouseButton::LEFT) {
+  return platform::MouseKey(platform::MouseEvent{button, true, row, col});
+}
+
+// Presses on the buttons, the page tabs and elsewhere, and the wheel, with 20 entries (entry 13
+// is row 3 of page 2, columns 18 to 31 its button).
+TEST_F(MainLoopTest, MousePressesAndTheWheelMoveTheHighlight) {
+  using platform::MouseButton;
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int highlighted;
+    Log cues;
+  };
+  const std::vector<Case> cases = {
+      {"a press on a title", {Click(5, 8)}, 3, Cues("M")},
+      {"on a button's left half block", {Click(4, 2)}, 2, Cues("M")},
+      {"on its right half block", {Click(4, 15)}, 2, Cues("M")},
+      {"on another page's button", {Click(3, 18)}, 13, Cues("M")},
+      {"on the gap between two pages", {Click(5, 16)}, 1, {}},
+      {"on a place without a button", {Click(12, 20)}, 1, {}},
+      {"below the buttons", {Click(15, 8)}, 1, {}},
+      {"the middle button", {Click(5, 8, MouseButton::MIDDLE)}, 1, {}},
+      {"the right button", {Click(5, 8, MouseButton::RIGHT)}, 1, {}},
+      {"the tab Menu 2", {Click(2, 22)}, 13, Cues("M")},
+      {"its block at the left", {Click(2, 18)}, 13, Cues("M")},
+      {"the tab Menu 1 from page 2", {Click(3, 20), Click(2, 8)}, 1, Cues("MM")},
+      {"the tab of a page without entries", {Click(2, 38)}, 1, {}},
+      {"the frame beside the tabs", {Click(2, 32)}, 1, {}},
+      {"the wheel down", {Click(9, 40, MouseButton::WHEEL_DOWN)}, 2, Cues("D")},
+      {"the wheel up from entry 1 wraps", {Click(9, 40, MouseButton::WHEEL_UP)}, 20, {}},
+      {"down and up", {Click(1, 1, MouseButton::WHEEL_DOWN), Click(1, 1, MouseButton::WHEEL_UP)}, 1, Cues("DM")},
+      {"the date on row 23", {Click(23, 30)}, 1, {}},
+      {"a legend separator", {Click(24, 12)}, 1, {}},
+      {"the alarm notice", {Click(24, 30)}, 1, {}},
+      {"a press is no search key", {Key("T"), Click(24, 22), Key("T")}, 3, Cues("DD")},
+  };
+  for (const Case& c : cases) {
+    const Log cues = RunKeys(Tasks(20), c.keys);
+    EXPECT_EQ(Highlighted(), std::vector<int>{c.highlighted}) << c.name;
+    EXPECT_EQ(cues, c.cues) << c.name;
+  }
+  EXPECT_TRUE(P().device.MouseOn()) << "the menu takes the mouse";
+}
+
+// A press on the highlighted entry, or the two presses of a double click on another, run it.
+TEST_F(MainLoopTest, APressOnTheHighlightedEntryLaunchesIt) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string launched;
+  };
+  const std::vector<Case> cases = {
+      {"entry 1, highlighted at the start", {Click(3, 5)}, "ECHO TASK 1"},
+      {"a double click on entry 14", {Click(4, 25), Click(4, 25)}, "ECHO TASK 14"},
+      {"a press after the arrows", {DOWN, Click(4, 3)}, "ECHO TASK 2"},
+  };
+  for (const Case& c : cases) {
+    WriteMenu(Tasks(20));
+    for (const Key& k : c.keys) P().device.Press(k);
+    EXPECT_EQ(Run(), 0) << c.name;
+    EXPECT_NE(drive.Read("AUTOEXE.BAT").find(c.launched + "\r\n"), std::string::npos) << c.name;
+    std::filesystem::remove(std::filesystem::path(drive.Path()) / "AUTOEXE.BAT");
+  }
+}
+
+// A press on a key named on row 24 is that key: Esc leaves, F1 to F3 open their screens.
+TEST_F(MainLoopTest, APressOnTheKeyLegendIsTheKeyItNames) {
+  drive.Write("QUORRAX.HLP", "-THE HELP PAGE\r\n");
+  struct Case {
+    const char* name;
+    int col;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"F1 HELP shows the help", 17, "THE HELP PAGE"},
+      {"F2 ALARM sets the alarm", 64, "OFF"},
+      {"F3 CALDR shows the calendar", 74, "DECEMBER"},
+  };
+  for (const Case& c : cases) {
+    RunKeys(Tasks(3), {Click(24, c.col)});
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += Row(r) + "\n";
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << c.name << ":\n" << screen;
+  }
+  WriteMenu(Tasks(3));
+  P().device.Press(Click(24, 4));
+  EXPECT_EQ(Run(), 0) << "ESC EXIT ends the program";
+  EXPECT_EQ(drive.Read("AUTOEXE.BAT"), "@ECHO OFF\r\ncls\r\necho Type X to return to Main Menu\r\n");
 }
 
 // A restart after the menu file has changed: the program run again on the same drive.

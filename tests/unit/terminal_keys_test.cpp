@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"
 
@@ -19,7 +20,10 @@ std::string Show(const std::vector<Key>& keys) {
   std::string text;
   for (const Key& k : keys) {
     if (!text.empty()) text += ' ';
-    if (k.size() == 2 && k[0] == '\0') {
+    if (const auto m = AsMouse(k)) {
+      text += "mouse" + std::to_string(static_cast<int>(m->button)) + (m->press ? "down" : "up") + "@" +
+              std::to_string(m->row) + "," + std::to_string(m->col);
+    } else if (k.size() == 2 && k[0] == '\0') {
       text += "ext" + std::to_string(static_cast<unsigned char>(k[1]));
     } else {
       text += "chr" + std::to_string(static_cast<unsigned char>(k[0]));
@@ -131,7 +135,7 @@ const std::vector<KeyCase>& KeyCases() {
       {"\xc3", {}}, {"\xa9z", {Ch('z')}}, {"\xc3z", {Ch('z')}}, {"\x1b\xc3\xa9", {Ch('\x82')}},
       // Unknown or foreign sequences are swallowed whole.
       {"\x1b[99~", {}}, {"\x1b[200~ab\x1b[201~", {Ch('a'), Ch('b')}}, {"\x1b[?1;2c", {}},
-      {"\x1b[<0;10;5M", {}}, {"\x1b[M !!x", {Ch('x')}}, {"\x1b[I\x1b[O", {}}, {"\x1bO~", {}},
+      {"\x1b[<0;10;5M", {MouseKey(MouseEvent{MouseButton::LEFT, true, 5, 10})}}, {"\x1b[M !!x", {Ch('x')}}, {"\x1b[I\x1b[O", {}}, {"\x1bO~", {}},
       {"\x1b[1;5", {}}, {"\x1b[1;5\x1b[B", {Ext(key::DOWN)}}, {"\x1b[99~q", {Ch('q')}},
       {"\x1b[" + std::string(100, '1') + "~k", {Ch('k')}},
   };

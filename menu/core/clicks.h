@@ -1,0 +1,17 @@
+// The mouse on the main screen: a press on a button, a page tab or the key legend, and the
+// wheel.
+#pragma once
+
+#include "menu/core/menu_state.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+
+namespace menu {
+
+// A press on a button highlights its entry (with the Move cue) or, on the highlighted entry,
+// launches it as Enter does; so the second press of a double click launches. A press on a
+// page tab highlights that page's first entry; on a key of the legend line it is that key.
+// The wheel moves the highlight down and up. Anything else does nothing.
+void ServeMouse(MenuState& state, platform::Platform& p, const platform::MouseEvent& event);
+
+}  // namespace menu
