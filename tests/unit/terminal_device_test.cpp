@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_device.h"
 
@@ -35,6 +36,8 @@ using namespace std::chrono_literals;
 class TerminalDeviceOnPty : public testing::Test {
  protected:
   void SetUp() override {
+    stop_ = false;
+    output_.clear();
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     SetSize(25, 80);
     ASSERT_EQ(tcgetattr(slave_, &original_), 0);
@@ -232,6 +235,73 @@ TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
   EXPECT_TRUE(Same(after, original_)) << "the terminal's modes as they were found";
   EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";
+}
+
+// The mouse mode switches as the program asks, off for a child and at the end, and only where
+// the terminal has a mouse and the user has not said no; presses come in cells of the picture,
+// which a 100 x 31 terminal shows 3 rows down and 10 columns in.
+TEST_F(TerminalDeviceOnPty, MouseReportsAreOnOnlyWhileTheProgramWantsThem) {
+  struct Case {
+    const char* name;
+    const char* term;
+    const char* setting;
+    bool reports;
+  };
+  const Case cases[] = {
+      {"an xterm", "xterm-256color", nullptr, true},
+      {"QUORRA_MOUSE=off", "xterm-256color", "off", false},
+      {"another QUORRA_MOUSE value", "xterm-256color", "on", true},
+      {"a vt100, which has no mouse", "vt100", nullptr, false},
+  };
+  constexpr std::string_view ON = "\x1b[?1000h\x1b[?1006h", OFF = "\x1b[?1006l\x1b[?1000l";
+  for (const Case& c : cases) {
+    if (&c != cases) SetUp();  // a fresh terminal for each case
+    SetEnv("TERM", c.term);
+    SetEnv("QUORRA_MOUSE", c.setting);
+    SetSize(31, 100);
+    HostClock clock;
+    std::string problem;
+    std::string beforeOn, whileOn, suspended, resumed;
+    std::optional<Key> press, margin;
+    std::size_t total = 0;
+    {
+      auto device = TerminalDevice::Open(clock, problem);
+      if (device) {
+        beforeOn = Output(device->BytesSent());
+        device->SetMouse(true);
+        whileOn = Output(device->BytesSent()).substr(beforeOn.size());
+        Type("\x1b[<0;9;6Mx");  // the left margin
+        margin = device->ReadKey(clock.Now() + 1s);
+        Type("\x1b[<0;15;8M\x1b[<0;15;8m");
+        press = device->ReadKey(clock.Now() + (c.reports ? 1000ms : 200ms));  // none comes when off
+        std::size_t mark = device->BytesSent();
+        device->Suspend();
+        suspended = Output(device->BytesSent()).substr(mark);
+        mark = device->BytesSent();
+        device->Resume();
+        resumed = Output(device->BytesSent()).substr(mark);
+        total = device->BytesSent();
+      }
+    }
+    const std::string all = Output(total + 6);  // at least the cursor shown again at the end
+    RestoreStdio();
+    ASSERT_TRUE(problem.empty()) << c.name << ": " << problem;
+    EXPECT_EQ(beforeOn.find(ON), std::string::npos) << c.name << ": off until the program asks";
+    EXPECT_EQ(whileOn == ON, c.reports) << c.name;
+    EXPECT_EQ(suspended.find(OFF) != std::string::npos, c.reports) << c.name << ": off for a child";
+    EXPECT_EQ(resumed.ends_with(ON), c.reports) << c.name << ": on again after it, past the modes reset";
+    EXPECT_EQ(all.rfind(OFF) != std::string::npos && all.rfind(OFF) > all.rfind(ON), c.reports)
+        << c.name << ": off at the end";
+    if (c.reports) {
+      EXPECT_EQ(margin, Key("x")) << c.name << ": nothing for the margin";
+      ASSERT_TRUE(press && AsMouse(*press)) << c.name;
+      EXPECT_EQ(AsMouse(*press)->row, 5) << c.name;
+      EXPECT_EQ(AsMouse(*press)->col, 5) << c.name;
+    } else {
+      EXPECT_EQ(margin, Key("x")) << c.name << ": reports are dropped while the mouse is off";
+      EXPECT_EQ(press, std::nullopt) << c.name;
+    }
+  }
 }
 
 TEST_F(TerminalDeviceOnPty, EscdelaySetsHowLongALoneEscapeWaits) {
