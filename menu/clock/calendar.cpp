@@ -10,6 +10,7 @@
 
 #include "menu/clock/date_time.h"
 #include "menu/screens/help_viewer.h"
+#include "platform/mouse.h"
 
 namespace menu {
 namespace {
@@ -255,6 +256,20 @@ void DrawCalendarWindow(platform::Platform& p) {
   p.console.WriteScreen(cells);
 }
 
+namespace {
+
+// A press on the title row left of the month's name is "-", right of it "+"; any other key or
+// press stays what it is.
+platform::Key PagingKeyOf(const platform::Key& k) {
+  const auto press = platform::AsMouse(k);
+  if (!press || press->button != platform::MouseButton::LEFT || press->row != 3) return k;
+  if (press->col >= 22 && press->col <= 29) return "-";
+  if (press->col >= 51 && press->col <= 58) return "+";
+  return k;
+}
+
+}  // namespace
+
 void RunCalendarView(MenuState& state, platform::Platform& p, int today, CalendarMonth shown) {
   // The time-out is measured on the monotonic clock, as true elapsed time: a view left open
   // across midnight still closes five minutes after it opened (the time of day would keep it
@@ -268,7 +283,7 @@ void RunCalendarView(MenuState& state, platform::Platform& p, int today, Calenda
     for (;;) {
       p.console.SetTrap(1, [&state, &p] { ShowHelp(state, p); });
       p.console.TrapOn(1);
-      const platform::Key k = p.console.PollKey(KEY_WAIT);
+      const platform::Key k = PagingKeyOf(p.console.PollKey(KEY_WAIT));
       if (k == "+") {
         shown = NextMonth(shown);
         break;

@@ -3,8 +3,23 @@
 
 #include "menu/data/menu_file.h"
 #include "menu/data/menu_table.h"
+#include "platform/mouse.h"
 
 namespace menu {
+namespace {
+
+// " <Y/N>" stands at row 20 from column 26: a press on its Y or N is that key.
+constexpr int ANSWER_ROW = 20, YES_COL = 28, NO_COL = 30;
+
+platform::Key AnswerKeyOf(const platform::Key& k) {
+  const auto press = platform::AsMouse(k);
+  if (!press || press->button != platform::MouseButton::LEFT || press->row != ANSWER_ROW) return k;
+  if (press->col == YES_COL) return "Y";
+  if (press->col == NO_COL) return "N";
+  return k;
+}
+
+}  // namespace
 
 bool ConfirmOverInstructionBox(platform::Platform& p, int promptCol, const std::string& prompt,
                                const std::string& title) {
@@ -20,7 +35,7 @@ bool ConfirmOverInstructionBox(platform::Platform& p, int promptCol, const std::
   console.Print(std::string(30, ' '));
   console.Locate(20, 26);
   console.Print(CONFIRM_PROMPT);
-  return UpperCase(console.WaitKey()) == "Y";
+  return UpperCase(AnswerKeyOf(console.WaitKey())) == "Y";
 }
 
 }  // namespace menu

@@ -197,6 +197,34 @@ TEST_F(CalendarView, AnyKeyButPlusAndMinusClosesIt) {
   }
 }
 
+// The title row's sides page as "-" and "+" do; a press anywhere else closes the view.
+TEST_F(CalendarView, APressBesideTheTitlePagesAndElsewhereCloses) {
+  struct Case {
+    const char* name;
+    int row, col;
+    Ending ending;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"on the - mark", 3, 26, Ending::ScriptDone, "NOVEMBER  2026 "},
+      {"at the left edge of the title row", 3, 22, Ending::ScriptDone, "NOVEMBER  2026 "},
+      {"on the + mark", 3, 54, Ending::ScriptDone, "JANUARY   2027 "},
+      {"at the right edge of the title row", 3, 58, Ending::ScriptDone, "JANUARY   2027 "},
+      {"on the month's name", 3, 40, Ending::Restart, nullptr},
+      {"on the frame beside the title row", 3, 21, Ending::Restart, nullptr},
+      {"on a day", 10, 40, Ending::Restart, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAt(12, 22, 2026);
+    P().device.Click(c.row, c.col);
+    EXPECT_EQ(Show().ending, c.ending);
+    if (c.title) {
+      EXPECT_EQ(Title(), c.title);
+    }
+  }
+}
+
 TEST_F(CalendarView, LeftAloneItClosesAfter300SecondsAlsoAcrossMidnight) {
   struct Case {
     int hour, minute, second;

@@ -13,6 +13,9 @@ namespace {
 using namespace editor_scenario;
 using platform::Key;
 
+// A press of the left button at a cell.
+Key ClickAt(int row, int col) { return platform::MouseKey(platform::MouseEvent{platform::MouseButton::LEFT, true, row, col}); }
+
 const Key DEL = platform::key::Extended(platform::key::DEL);
 const std::uint8_t BUSY = Attribute(14, 0, true);
 
@@ -34,6 +37,7 @@ TEST_F(DeleteEditor, TheHighlightedEntryIsRemovedAndTheOthersMoveUp) {
   };
   const std::vector<Case> cases = {
       {"entry 3 of 5", NumberedMenu(5), 3, ".", "Y", WrittenMenu({1, 2, 4, 5}), "ENTRY 4     "},
+      {"a press on the Y of <Y/N>", NumberedMenu(5), 3, ".", ClickAt(20, 28), WrittenMenu({1, 2, 4, 5}), "ENTRY 4     "},
       {"the first entry", NumberedMenu(3), 1, DEL, "Y", WrittenMenu({2, 3}), "ENTRY 2     "},
       {"the only entry", "ALPHA,RUN A,X\r\n", 1, ".", "Y", "", ""},
       {"the last entry", NumberedMenu(5), 5, DEL, "Y", WrittenMenu({1, 2, 3, 4}), ""},
@@ -150,7 +154,8 @@ TEST_F(DeleteEditor, TheProgramRestartsTwoSecondsAfterTheFileIsWritten) {
 TEST_F(DeleteEditor, AnyKeyButYCancelsAndRestarts) {
   const std::string menu = "alpha,run a\r\nBETA\r\ngamma\r\n";
   for (const Key& key : {Key("N"), Key("n"), Key("\r"), Key("\x1b"), Key(" "), Key("."), Key("0"), DEL,
-                         platform::key::Extended(platform::key::DOWN)}) {
+                         platform::key::Extended(platform::key::DOWN), ClickAt(20, 30), ClickAt(20, 29),
+                         ClickAt(19, 28)}) {
     for (const Key& opener : {Key("."), DEL}) {
       SCOPED_TRACE("key " + std::to_string(static_cast<unsigned char>(key.back())) +
                    (opener == DEL ? " after Del" : " after ."));

@@ -86,6 +86,16 @@ TEST_F(Help, TheNextPageStartsWithTwoEmptyLines) {
   EXPECT_EQ(P().device.Shown().Attr(3, 4), Attribute(15, 7));
 }
 
+TEST_F(Help, APressOfTheMouseTurnsThePage) {
+  drive.Write("UM/QUORRAX.HLP", HelpFile(21));
+  P().device.PressExtended(key::F1);
+  P().device.Pause(1);
+  P().device.Click(12, 40);
+  P().device.Pause(1);
+  EXPECT_EQ(Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(Shown(3), "   -HEADING 21");
+}
+
 TEST_F(Help, EscapeAtAPauseLeavesAtOnce) {
   drive.Write("UM/QUORRAX.HLP", HelpFile(60));
   P().device.PressExtended(key::F1);
