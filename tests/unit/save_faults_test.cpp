@@ -135,7 +135,9 @@ TEST(SaveFaults, AFullDiskLeavesTheOldFileWholeAndReportsDiskFull) {
       return 0;
     }();
     EXPECT_EQ(error, err::DISK_FULL) << static_cast<int>(mode);
-    if (mode == OpenMode::Replace) EXPECT_EQ(temp.Read("small/MENU.DAT"), old);
+    if (mode == OpenMode::Replace) {
+      EXPECT_EQ(temp.Read("small/MENU.DAT"), old);
+    }
   }
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
