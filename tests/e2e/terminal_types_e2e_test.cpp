@@ -47,7 +47,9 @@ TEST(TerminalTypes, AVt100ShowsTheWholePictureWithoutDelayMarks) {
   ASSERT_TRUE(MainScreenWith({"TERM=vt100"}, vt100));
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(vt100.Text(row).find("$<"), std::string::npos) << "row " << row << ": " << vt100.Text(row);
-    if (row != CLOCK_ROW) EXPECT_EQ(vt100.Text(row), reference.Text(row)) << "row " << row;
+    if (row != CLOCK_ROW) {
+      EXPECT_EQ(vt100.Text(row), reference.Text(row)) << "row " << row;
+    }
   }
 }
 
