@@ -269,6 +269,9 @@ void RunInstallation(InstallerRun& run, platform::Platform& p) {
 
 int RunInstaller(platform::Platform& p) {
   InstallerRun run;
+  // The panel's keys answer the mouse too.
+  p.console.SetClickKeys(PanelClickKeys());
+  p.console.EnableMouse(true);
   for (;;) {
     try {
       RunInstallation(run, p);

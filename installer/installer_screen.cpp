@@ -104,17 +104,23 @@ constexpr void DrawPanelRow(Picture& s, int row) {
   }
 }
 
+constexpr int PANEL_ROW = 25;
+constexpr const char* HELP_KEY = " F1=HELP ";
+constexpr const char* ABORT_KEY = " F2=ABORT ";
+constexpr const char* ENTER_KEY = " [ENTER] to confirm Selection ";
+constexpr int HELP_KEY_COL = 6, ABORT_KEY_COL = 18, ENTER_KEY_COL = 45;
+
 constexpr void DrawKeyLegend(Picture& s) {
   s.Put(25, 1, LEFT_HALF, 12, 4);
   s.Fill(25, 2, 78, BLANK, 15, 4);
   s.Put(25, 5, RIGHT_HALF, 12, 4);
-  s.Text(25, 6, " F1=HELP ", 15, 4);
+  s.Text(25, HELP_KEY_COL, HELP_KEY, 15, 4);
   s.Put(25, 15, RIGHT_HALF, 8, 4);
   s.Put(25, 17, RIGHT_HALF, 12, 4);
-  s.Text(25, 18, " F2=ABORT ", 15, 4);
+  s.Text(25, ABORT_KEY_COL, ABORT_KEY, 15, 4);
   s.Put(25, 28, RIGHT_HALF, 8, 4);
   s.Put(25, 44, RIGHT_HALF, 12, 4);
-  s.Text(25, 45, " [ENTER] to confirm Selection ", 15, 4);
+  s.Text(25, ENTER_KEY_COL, ENTER_KEY, 15, 4);
   s.Put(25, 75, RIGHT_HALF, 8, 4);
   s.Put(25, 79, RIGHT_HALF, 8, 4);
 }
@@ -134,6 +140,14 @@ constexpr ScreenImage INSTALLER_SCREEN_IMAGE_DATA = BuildInstallerScreen();
 const ScreenImage INSTALLER_SCREEN_IMAGE = INSTALLER_SCREEN_IMAGE_DATA;
 
 void DrawInstallerScreen(platform::Platform& p) { p.console.WriteScreen(INSTALLER_SCREEN_IMAGE); }
+
+std::vector<platform::Console::ClickKey> PanelClickKeys() {
+  namespace key = platform::key;
+  const auto last = [](int col, const char* text) { return col + static_cast<int>(std::string_view(text).size()) - 1; };
+  return {{PANEL_ROW, HELP_KEY_COL, last(HELP_KEY_COL, HELP_KEY), key::Extended(key::F1)},
+          {PANEL_ROW, ABORT_KEY_COL, last(ABORT_KEY_COL, ABORT_KEY), key::Extended(key::F1 + 1)},
+          {PANEL_ROW, ENTER_KEY_COL, last(ENTER_KEY_COL, ENTER_KEY), platform::Key(1, '\r')}};
+}
 
 void ShowInstallerHelp(platform::Platform& p) {
   platform::Console& console = p.console;

@@ -1,6 +1,8 @@
 // The installer's screen picture, its help key and its abort key.
 #pragma once
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -19,6 +21,8 @@ inline constexpr const char* HELP_LINES[] = {
 
 // Every cell replaced; cursor, colours and text window are left as they were.
 void DrawInstallerScreen(platform::Platform& p);
+// The panel of row 25 as keys for the mouse: a press on F1=HELP, F2=ABORT or [ENTER] is that key.
+std::vector<platform::Console::ClickKey> PanelClickKeys();
 // F1: the help text, then the installation starts over (throws Restart).
 [[noreturn]] void ShowInstallerHelp(platform::Platform& p);
 // F2, and the end after the completion screen: a blank screen, cursor on row 24, program end.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -127,6 +128,14 @@ class Console {
   void PushKey(Key k) { Accept(std::move(k)); }
   // Mouse reports come as keys (platform/mouse.h) while on; off when the program starts.
   void EnableMouse(bool on) { device_.SetMouse(on); }
+  // Cells that name a key on the screen (the installer's panel of keys): a left-button press on
+  // one is that key, wherever the program reads or traps keys. Set for the screen that shows
+  // them; empty by default.
+  struct ClickKey {
+    int row, fromCol, toCol;
+    Key key;
+  };
+  void SetClickKeys(std::vector<ClickKey> keys) { clickKeys_ = std::move(keys); }
 
   // ---- Time ----
   Clock& GetClock() { return clock_; }
@@ -159,6 +168,7 @@ class Console {
   int fore_ = 7, back_ = 0;
 
   std::deque<Key> keys_;
+  std::vector<ClickKey> clickKeys_;
   struct Trap {
     std::function<void()> routine;
     bool on = false;

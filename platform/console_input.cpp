@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/console.h"
+#include "platform/mouse.h"
 
 namespace platform {
 namespace {
@@ -40,6 +41,14 @@ bool Console::TakeTrapKey(const Key& k) {
 }
 
 void Console::Accept(Key k) {
+  if (const auto mouse = AsMouse(k); mouse && mouse->press && mouse->button == MouseButton::LEFT) {
+    for (const ClickKey& target : clickKeys_) {
+      if (mouse->row == target.row && mouse->col >= target.fromCol && mouse->col <= target.toCol) {
+        k = target.key;
+        break;
+      }
+    }
+  }
   if (!TakeTrapKey(k)) keys_.push_back(std::move(k));
 }
 

@@ -657,3 +657,48 @@ TEST_F(InstallerRealCopies, AnOldMenuIsKeptOrBackedUpAndNamesArriveWhole) {
 
 }  // namespace
 }  // namespace installer
+
+namespace installer {
+namespace {
+
+// The panel of row 25 answers the mouse: [ENTER] is Enter in every question, F2=ABORT ends the
+// installation as F2 does, F1=HELP shows the help.
+TEST(InstallerMouse, ThePanelsKeysTakeAClickAsTheirKey) {
+  constexpr int PANEL = 25, HELP = 10, ABORT = 22, ENTER = 60;
+  {
+    SCOPED_TRACE("[ENTER] for every answer");
+    InstallerWorld w;
+    w.WriteDistribution();
+    w.Type("C:\\UM");
+    w.P().device.keys.Click(PANEL, ENTER);
+    w.P().device.keys.Click(PANEL, ENTER);  // the distribution folder offered
+    w.Type("y");
+    w.P().device.keys.Click(PANEL, ENTER);
+    w.P().device.keys.Click(PANEL, 2);  // the panel's frame: nothing
+    w.P().device.keys.Click(PANEL, ENTER);  // the completion screen
+    EXPECT_EQ(w.RunProgram(), 0);
+    EXPECT_EQ(w.File("C/X.BAT"), XBat("C:", "C:\\UM"));
+    EXPECT_EQ(w.File("C/AUTOEXEC.BAT"), std::optional<std::string>("CALL X\r\n"));
+  }
+  {
+    SCOPED_TRACE("F2=ABORT at the first question");
+    InstallerWorld w;
+    w.WriteDistribution();
+    w.P().device.keys.Click(PANEL, ABORT);
+    w.Type("C:\\UM\r");
+    EXPECT_EQ(w.RunProgram(), 0);
+    EXPECT_EQ(w.File("C/X.BAT"), std::nullopt);
+  }
+  {
+    SCOPED_TRACE("F1=HELP at the first question");
+    InstallerWorld w;
+    w.WriteDistribution();
+    w.P().device.keys.Click(PANEL, HELP);
+    w.Type("D:\\FIRST\r");
+    EXPECT_EQ(w.RunProgram(), STOPPED_BY_SCRIPT);
+    ExpectHelpScreen(w);
+  }
+}
+
+}  // namespace
+}  // namespace installer
