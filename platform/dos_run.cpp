@@ -1,13 +1,12 @@
 // Commands: the command processor named by COMSPEC runs with "/C" and a command line, with
 // the terminal handed to it, and the program waits for it to end.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/child_process.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 
@@ -61,40 +60,11 @@ bool IsExecutableFile(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
 }
 
-// Starts the program with the arguments and environment; 0 or the error number.
+// Starts the program with the arguments and environment and waits for it; 0 or the error number.
 int SpawnAndWait(const std::string& program, std::vector<std::string> arguments, std::vector<std::string> environment) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  // The child starts with the usual signal handling, whatever the program has set.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t child = 0;
-  const int spawnError = posix_spawn(&child, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  if (spawnError != 0) {
-    if (spawnError == ENOENT || spawnError == EACCES || spawnError == ENOEXEC) return err::FILE_NOT_FOUND;
-    return ErrorNumberFromErrno(spawnError);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return 0;
+  const ChildEnd end = RunChild(program, std::move(arguments), std::move(environment));
+  if (end.spawnError == ENOENT || end.spawnError == EACCES || end.spawnError == ENOEXEC) return err::FILE_NOT_FOUND;
+  return end.spawnError != 0 ? ErrorNumberFromErrno(end.spawnError) : 0;
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // arguments and environment, and the directories they leave behind.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <cerrno>
 
 #include "shell/file_access.h"
+#include "platform/child_process.h"
 #include "shell/file_paths.h"
 #include "shell/shell_state.h"
 
@@ -205,27 +205,6 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     arguments = HostArguments(state, tail);
   }
   arguments.insert(arguments.begin(), hostPath);
-  std::vector<std::string> environment = ChildEnvironment(state);
-  std::vector<char*> argv, envp;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  // The child starts with the usual signal handling and nothing blocked.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  for (const int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
-    sigaddset(&defaults, signal);
-  }
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
   EmptyHandoverFile(state);
   RestoreTerminal(state);
   // Ctrl-C and Ctrl-\ are the child's while it runs.
@@ -233,17 +212,12 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &savedInterrupt);
-  pid_t child = 0;
-  const int spawnError = posix_spawn(&child, hostPath.c_str(), nullptr, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  int status = 0;
-  if (spawnError == 0) {
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  const platform::ChildEnd end = platform::RunChild(hostPath, std::move(arguments), ChildEnvironment(state));
   sigaction(SIGINT, &savedInterrupt, nullptr);
   // A child that crashed may have left the terminal in raw mode.
   RestoreTerminal(state);
+  const int spawnError = end.spawnError;
+  const int status = end.status;
   if (spawnError != 0) {
     const bool unknown = spawnError == ENOEXEC || spawnError == ENOENT || spawnError == EACCES;
     PrintError(unknown ? "Bad command or file name" : ErrorMessage(platform::ErrorNumberFromErrno(spawnError)));
