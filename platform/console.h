@@ -128,14 +128,16 @@ class Console {
   void PushKey(Key k) { Accept(std::move(k)); }
   // Mouse reports come as keys (platform/mouse.h) while on; off when the program starts.
   void EnableMouse(bool on) { device_.SetMouse(on); }
-  // Cells that name a key on the screen (the installer's panel of keys): a left-button press on
-  // one is that key, wherever the program reads or traps keys. Set for the screen that shows
-  // them; empty by default.
+  // Cells that name a key on the screen (the installer's panel, the menu's key legend): a
+  // left-button press on one is that key, wherever the program reads or traps keys. Set for the
+  // screen that shows them; empty by default.
   struct ClickKey {
     int row, fromCol, toCol;
     Key key;
   };
   void SetClickKeys(std::vector<ClickKey> keys) { clickKeys_ = std::move(keys); }
+  // The key a cell names, if it names one.
+  std::optional<Key> ClickKeyAt(int row, int col) const;
 
   // ---- Time ----
   Clock& GetClock() { return clock_; }

@@ -40,14 +40,16 @@ bool Console::TakeTrapKey(const Key& k) {
   return true;
 }
 
+std::optional<Key> Console::ClickKeyAt(int row, int col) const {
+  for (const ClickKey& target : clickKeys_) {
+    if (row == target.row && col >= target.fromCol && col <= target.toCol) return target.key;
+  }
+  return std::nullopt;
+}
+
 void Console::Accept(Key k) {
   if (const auto mouse = AsMouse(k); mouse && mouse->press && mouse->button == MouseButton::LEFT) {
-    for (const ClickKey& target : clickKeys_) {
-      if (mouse->row == target.row && mouse->col >= target.fromCol && mouse->col <= target.toCol) {
-        k = target.key;
-        break;
-      }
-    }
+    if (auto named = ClickKeyAt(mouse->row, mouse->col)) k = std::move(*named);
   }
   if (!TakeTrapKey(k)) keys_.push_back(std::move(k));
 }

@@ -61,12 +61,6 @@ void ClickTab(MenuState& state, platform::Platform& p, int col) {
   if (HasButton(state, first)) MoveToEntry(state, p, first);
 }
 
-void ClickLegend(platform::Platform& p, int col) {
-  for (const LegendKey& k : LEGEND) {
-    if (col >= k.from && col <= k.to) p.console.PushKey(k.key);
-  }
-}
-
 }  // namespace
 
 void ServeMouse(MenuState& state, platform::Platform& p, const platform::MouseEvent& event) {
@@ -78,13 +72,20 @@ void ServeMouse(MenuState& state, platform::Platform& p, const platform::MouseEv
     case MouseButton::LEFT: break;
     default: return;
   }
-  if (event.row == TAB_ROW) {
+  // A press on the legend that came before the menu was up: the key it names, now.
+  if (auto named = p.console.ClickKeyAt(event.row, event.col)) {
+    p.console.PushKey(std::move(*named));
+  } else if (event.row == TAB_ROW) {
     ClickTab(state, p, event.col);
-  } else if (event.row == LEGEND_ROW) {
-    ClickLegend(p, event.col);
   } else {
     ClickButton(state, p, event.row, event.col);
   }
+}
+
+std::vector<platform::Console::ClickKey> LegendClickKeys() {
+  std::vector<platform::Console::ClickKey> keys;
+  for (const LegendKey& k : LEGEND) keys.push_back({LEGEND_ROW, k.from, k.to, k.key});
+  return keys;
 }
 
 }  // namespace menu

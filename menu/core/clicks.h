@@ -2,6 +2,8 @@
 // wheel.
 #pragma once
 
+#include <vector>
+
 #include "menu/core/menu_state.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
@@ -13,5 +15,9 @@ namespace menu {
 // page tab highlights that page's first entry; on a key of the legend line it is that key.
 // The wheel moves the highlight down and up. Anything else does nothing.
 void ServeMouse(MenuState& state, platform::Platform& p, const platform::MouseEvent& event);
+
+// The legend's keys on row 24 (ESC EXIT, F1 HELP, F2 ALARM, F3 CALDR) as cells that name keys,
+// for the console while the legend shows.
+std::vector<platform::Console::ClickKey> LegendClickKeys();
 
 }  // namespace menu

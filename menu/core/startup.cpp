@@ -4,6 +4,7 @@
 #include "menu/clock/alarm_settings.h"
 #include "menu/clock/calendar.h"
 #include "menu/clock/date_time.h"
+#include "menu/core/clicks.h"
 #include "menu/core/main_loop.h"
 #include "menu/core/pages.h"
 #include "menu/data/menu_file.h"
@@ -88,6 +89,7 @@ void RunStartupSequence(MenuState& state, platform::Platform& p) {
   state = MenuState{};
   p.dos.CloseAll();
   p.console.ClearTraps();
+  p.console.SetClickKeys({});
   p.console.ResetWindow();
   // 2.
   p.console.ShowCursor(false);
@@ -122,7 +124,8 @@ void RunStartupSequence(MenuState& state, platform::Platform& p) {
   LoadMenuFile(state, p);
   // 16.
   DrawMenuPages(state, p);
-  // 17.
+  // 17. The legend answers the mouse while the menu is up.
+  p.console.SetClickKeys(LegendClickKeys());
   MainLoop(state, p);
 }
 

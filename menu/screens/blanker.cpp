@@ -15,6 +15,7 @@ constexpr std::chrono::milliseconds KEY_WAIT{100};
 
 void BlankScreen(platform::Platform& p) {
   platform::Console& console = p.console;
+  console.SetClickKeys({});  // the key legend is covered
   console.SetColor(14, 4);
   for (int i = 0; i < 3; ++i) Chirp(p);
   DrawShadowBox(console, 14, 4, 15, 66, 11, 16);

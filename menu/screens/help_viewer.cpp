@@ -15,6 +15,7 @@ constexpr char ESCAPE = 27;
 
 void ShowHelp(MenuState& state, platform::Platform& p) {
   platform::Console& console = p.console;
+  console.SetClickKeys({});  // the key legend is covered
   console.SetBorder(HELP_BORDER);
   console.SetColor(std::nullopt, 7);
   console.ResetWindow();
