@@ -259,7 +259,7 @@ void Execute(ShellState& state, std::string_view command) {
     try {
       state.dos->ChangeDrive(word.word[0]);
     } catch (const platform::DosError&) {
-      PrintLine("Invalid drive specification");
+      PrintLine(INVALID_DRIVE_MESSAGE);
     }
     return;
   }

@@ -78,7 +78,7 @@ void ChdirCommand(ShellState& state, std::string_view tail) {
     }
     state.dos->ChangeDirectory(path);
   } catch (const platform::DosError& error) {
-    PrintLine(error.number == platform::err::INVALID_DRIVE ? "Invalid drive specification" : "Invalid directory");
+    PrintLine(error.number == platform::err::INVALID_DRIVE ? INVALID_DRIVE_MESSAGE : "Invalid directory");
   }
 }
 

@@ -121,7 +121,7 @@ std::string ErrorMessage(int number) {
   switch (number) {
     case err::FILE_NOT_FOUND: return "File not found";
     case err::PATH_NOT_FOUND: return "Path not found";
-    case err::INVALID_DRIVE: return "Invalid drive specification";
+    case err::INVALID_DRIVE: return INVALID_DRIVE_MESSAGE;
     case err::ACCESS_DENIED: case err::WRITE_PROTECTED: return "Access denied";
     case err::BAD_NAME: return "Invalid filename";
     case err::FILE_EXISTS: return "File exists";

@@ -108,7 +108,7 @@ void MakeDirectoryCommand(ShellState& state, std::string_view tail) {
   try {
     state.dos->MakeDirectory(paths[0]);
   } catch (const platform::DosError& error) {
-    PrintLine(error.number == platform::err::INVALID_DRIVE ? "Invalid drive specification"
+    PrintLine(error.number == platform::err::INVALID_DRIVE ? INVALID_DRIVE_MESSAGE
                                                             : MAKE_DIRECTORY_FAILED);
   }
 }
@@ -123,7 +123,7 @@ void RemoveDirectoryCommand(ShellState& state, std::string_view tail) {
   try {
     state.dos->RemoveDirectory(paths[0]);
   } catch (const platform::DosError& error) {
-    PrintLine(error.number == platform::err::INVALID_DRIVE ? "Invalid drive specification"
+    PrintLine(error.number == platform::err::INVALID_DRIVE ? INVALID_DRIVE_MESSAGE
                                                             : REMOVE_DIRECTORY_FAILED);
   }
 }

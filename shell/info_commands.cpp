@@ -128,13 +128,13 @@ void VolCommand(ShellState& state, std::string_view tail) {
   if (!arguments.empty()) {
     const std::string& text = arguments[0].text;
     if (text.size() != 2 || text[1] != ':') {
-      PrintLine("Invalid drive specification");
+      PrintLine(INVALID_DRIVE_MESSAGE);
       return;
     }
     drive = static_cast<char>(UpperCase(text.substr(0, 1))[0]);
   }
   if (!state.dos->Drives().Folder(drive)) {
-    PrintLine("Invalid drive specification");
+    PrintLine(INVALID_DRIVE_MESSAGE);
     return;
   }
   PrintLine("");

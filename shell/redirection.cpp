@@ -59,7 +59,7 @@ bool StreamScope::Redirect(const Redirection& redirection) {
       hostPath = state_.dos->HostPath(redirection.target);
     } catch (const platform::DosError& error) {
       const bool drive = error.number == platform::err::INVALID_DRIVE;
-      PrintError(drive ? "Invalid drive specification" : input ? "File not found" : "File creation error");
+      PrintError(drive ? INVALID_DRIVE_MESSAGE : input ? "File not found" : "File creation error");
       return false;
     }
     // DOS's read-only attribute is a file without write permission bits, whoever runs.

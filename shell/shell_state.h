@@ -205,6 +205,8 @@ std::vector<std::string> HostArguments(const ShellState& state, std::string_view
 std::vector<std::string> ChildEnvironment(const ShellState& state);
 
 // ---- DOS paths for the commands (file_access.cpp; the file commands' helpers are in file_access.h) ----
+// What the commands say of a drive letter that names no drive.
+inline constexpr const char* INVALID_DRIVE_MESSAGE = "Invalid drive";
 // The DOS message for a run-time error of a file command.
 std::string ErrorMessage(int number);
 // True when the last name of a DOS path, without its extension, is `device` (NUL, CON, PRN,

@@ -95,7 +95,7 @@ TEST(ShellDirectories, EachDriveHasItsOwnCurrentDirectory) {
                                    "CD \\NOPE", "Q:", "CD Q:\\", "CD"});
   EXPECT_EQ(drives.Line("DIRS").output,
             "C:\\\nD:\\WORK\nD:\\WORK\nD:\\WORK\nC:\\UM\nC:\\\nC:\\UM\nC:\\\n"
-            "Invalid directory\nInvalid drive specification\nInvalid drive specification\nC:\\\n");
+            "Invalid directory\nInvalid drive\nInvalid drive\nC:\\\n");
 }
 
 TEST(ShellRedirection, OutputInputAppendNulAndPipes) {
@@ -111,7 +111,7 @@ TEST(ShellRedirection, OutputInputAppendNulAndPipes) {
   const ShellRun run = drives.Line("R");
   // As under DOS, the blank before > or | stays in the command's text ("PIPED ").
   EXPECT_EQ(run.output,
-            "complaining\nPIPED \nFile creation error\nInvalid drive specification\nFile not found\nafter\n");
+            "complaining\nPIPED \nFile creation error\nInvalid drive\nFile not found\nafter\n");
   EXPECT_EQ(drives.Read("C/OUT.TXT"), "one\r\ntwo \r\n");  // DOS keeps the blank before >
   EXPECT_EQ(drives.Read("C/UP.TXT"), "FROM A FILE\r\n");
   EXPECT_EQ(drives.Read("C/MY FILE.TXT"), "quoted \r\n");

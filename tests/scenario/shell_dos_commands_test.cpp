@@ -78,7 +78,7 @@ TEST(ShellInformation, VerAndVol) {
   EXPECT_EQ(drives.Line("VER").output, "\nQuorra command interpreter version " + std::string(QUORRA_VERSION) + "\n\n");
   EXPECT_EQ(drives.Line("VOL").output, "\n Volume in drive C has no label\n");
   EXPECT_EQ(drives.Line("vol d:").output, "\n Volume in drive D has no label\n");
-  EXPECT_EQ(drives.Line("VOL Q:").output, "Invalid drive specification\n");
+  EXPECT_EQ(drives.Line("VOL Q:").output, "Invalid drive\n");
   EXPECT_EQ(drives.Line("VOL C: D:").output, "Too many parameters\n");
 }
 

@@ -98,7 +98,7 @@ TEST_F(ShellFiles, CopyFailures) {
       {"COPY SRC\\TWO.TXT UM\\LOCKED.TXT", "Access denied\n" + std::string(NONE_COPIED)},
       {"COPY SRC\\TWO.TXT C:\\NOPE\\X.TXT", "Path not found\n" + std::string(NONE_COPIED)},
       {"COPY SRC\\TWO.TXT C:\\NOPE\\", "Invalid directory\n" + std::string(NONE_COPIED)},
-      {"COPY Q:\\X.TXT UM", "Invalid drive specification\n" + std::string(NONE_COPIED)},
+      {"COPY Q:\\X.TXT UM", "Invalid drive\n" + std::string(NONE_COPIED)},
       {"COPY", "Required parameter missing\n"},
       {"COPY A B C", "Too many parameters\n"},
       {"COPY /Z A B", "Invalid switch - /Z\n"},
@@ -127,7 +127,7 @@ TEST_F(ShellFiles, DeleteRenameAndDirectories) {
       {"MD NEW", ""},
       {"MKDIR NEW", "Unable to create directory\n"},
       {"MD NOPE\\DEEPER", "Unable to create directory\n"},
-      {"MD Q:\\X", "Invalid drive specification\n"},
+      {"MD Q:\\X", "Invalid drive\n"},
       {"RD SRC", "Invalid path, not directory,\nor directory not empty\n"},
       {"RMDIR NEW", ""},
       {"RD NEW", "Invalid path, not directory,\nor directory not empty\n"},
@@ -171,7 +171,7 @@ TEST_F(ShellFiles, DirListsFilesAndFolders) {
   EXPECT_NE(wide.find("\n[SRC]           [UM]\n"), std::string::npos) << wide;
   EXPECT_EQ(drives.Line("DIR SRC\\*.XYZ").output, "\n Volume in drive C has no label\n Directory of C:\\SRC\n\nFile not found\n");
   EXPECT_EQ(drives.Line("DIR C:\\NOPE\\").output, "Path not found\n");
-  EXPECT_EQ(drives.Line("DIR Q:").output, "Invalid drive specification\n");
+  EXPECT_EQ(drives.Line("DIR Q:").output, "Invalid drive\n");
 }
 
 TEST_F(ShellFiles, DirPagesAScreenfulAtATime) {
@@ -205,7 +205,7 @@ TEST(ShellMessages, DosShortMessagesOnFailure) {
   };
   const Case cases[] = {
       {"FROBNICATE", "Bad command or file name\n"},
-      {"Q:", "Invalid drive specification\n"},
+      {"Q:", "Invalid drive\n"},
       {"CD \\NOWHERE", "Invalid directory\n"},
       {"TYPE MISSING.TXT", "File not found - MISSING.TXT\n"},
       {"DEL MISSING.TXT", "File not found\n"},
