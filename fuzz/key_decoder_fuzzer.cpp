@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/console.h"
+#include "platform/mouse.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace {
@@ -26,12 +27,21 @@ std::vector<platform::KeySequence> TerminalKeys() {
           {"\x1b[200~", platform::key::Extended(82)},  {"\x1bOw", platform::Key(1, '7')}};
 }
 
-// Every key is one character, or character 0 and an extended code.
+// A mouse key carries a press, a release or a turn of the wheel at a cell of the terminal
+// (1-based), and is the key of the event it carries.
+bool IsMouseKey(const platform::Key& key) {
+  const auto event = platform::AsMouse(key);
+  if (!event || platform::MouseKey(*event) != key || event->row < 1 || event->col < 1) return false;
+  const bool wheel = event->button == platform::MouseButton::WHEEL_UP || event->button == platform::MouseButton::WHEEL_DOWN;
+  return !wheel || event->press;
+}
+
+// Every key is one character, character 0 and an extended code, or a mouse key.
 std::vector<platform::Key> TakeKeys(platform::KeyDecoder& decoder) {
   std::vector<platform::Key> keys;
   while (auto key = decoder.Next()) {
-    fuzz::Check(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0'), "a key is a character or an extended code",
-                *key);
+    fuzz::Check(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0') || IsMouseKey(*key),
+                "a key is a character, an extended code or a mouse key", *key);
     keys.push_back(std::move(*key));
   }
   return keys;

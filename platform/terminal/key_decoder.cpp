@@ -246,7 +246,8 @@ std::chrono::milliseconds EscapeDelayFrom(const char* setting) {
   long long ms = 0;
   for (const char* c = setting; *c != '\0'; ++c) {
     if (*c < '0' || *c > '9') return ESCAPE_TIMEOUT;
-    ms = std::min(ms * 10 + (*c - '0'), static_cast<long long>(LONGEST_ESCAPE_DELAY.count()));
+    ms = ms * 10 + (*c - '0');
+    if (ms > LONGEST_ESCAPE_DELAY.count()) return ESCAPE_TIMEOUT;
   }
   return std::chrono::milliseconds(ms);
 }
@@ -417,13 +418,12 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
   const char final = buffer_[i];
   const std::string_view parameters = std::string_view(buffer_).substr(2, parametersEnd - 2);
   if (final == 'M' && parameters.empty() && i == 2) {
-    // An X10 mouse report: three more bytes follow.
-    if (buffer_.size() < 6) {
-      if (!timedOut) return Step::NeedMore;
-      Swallow(buffer_.size(), std::nullopt);
-      return Step::Done;
-    }
-    Swallow(6, std::nullopt);
+    // An X10 mouse report: three more bytes follow, each 32 or more; a control character
+    // (ESC beginning the next report) breaks it off and is decoded afresh.
+    std::size_t end = 3;
+    while (end < 6 && end < buffer_.size() && static_cast<unsigned char>(buffer_[end]) >= 0x20) ++end;
+    if (end < 6 && end == buffer_.size() && !timedOut) return Step::NeedMore;
+    Swallow(end, std::nullopt);
     return Step::Done;
   }
   if (parametersEnd == i && !parameters.empty() && parameters.front() == '<' && (final == 'M' || final == 'm')) {
@@ -439,7 +439,7 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(bool timedOut) {
   return Step::Done;
 }
 
-std::optional<KeyDecoder::Step> KeyDecoder::EndWithoutFinal(std::size_t i, bool timedOut, bool dollarIsFinal) {
+std::optional<KeyDecoder::Step> KeyDecoder::EndWithoutFinal(std::size_t i, bool timedOut, bool csi) {
   if (i >= MAX_SEQUENCE) {
     Swallow(i, std::nullopt);
     discarding_ = true;
@@ -451,8 +451,13 @@ std::optional<KeyDecoder::Step> KeyDecoder::EndWithoutFinal(std::size_t i, bool 
     return Step::Done;
   }
   const char final = buffer_[i];
-  if (!(final >= 0x40 && final <= 0x7E) && !(dollarIsFinal && final == '$')) {
-    Swallow(i, std::nullopt);  // broken off by something else: dropped, the rest decoded afresh
+  if (!(final >= 0x40 && final <= 0x7E) && !(csi && final == '$')) {
+    // A parameter or intermediate byte out of place in a CSI sequence (ESC [ < - 1 ; 5 M): it
+    // is malformed, and dropped whole, up to its final byte, so its tail is not typed.
+    // Broken off by anything else (a control character, ESC, a non-ASCII byte): dropped, and
+    // what follows is decoded afresh.
+    Swallow(i, std::nullopt);
+    discarding_ = csi && final >= 0x20 && final <= 0x3F;
     return Step::Done;
   }
   return std::nullopt;

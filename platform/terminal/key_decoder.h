@@ -15,12 +15,11 @@
 namespace platform {
 
 // How long after a lone ESC the Escape key is taken as pressed alone, unless the user's
-// ESCDELAY (milliseconds, as for every curses program) says otherwise; longer settings are
-// cut to the longest.
+// ESCDELAY (milliseconds, as for every curses program) says otherwise.
 inline constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
 inline constexpr std::chrono::milliseconds LONGEST_ESCAPE_DELAY{10'000};
 // The Escape delay an ESCDELAY setting asks for (null: not set). Anything but a whole number
-// of milliseconds is ignored.
+// of milliseconds from 0 to the longest is ignored.
 std::chrono::milliseconds EscapeDelayFrom(const char* setting);
 
 // A terminal's own sequence for a key (from its terminfo entry).
@@ -58,9 +57,10 @@ class KeyDecoder {
   Step DecodeEscape(bool timedOut);
   Step DecodeCsi(bool timedOut);
   Step DecodeSs3(bool timedOut);
-  // After the parameters of a CSI or SS3 sequence, at buffer_[i]: a step when the sequence ends
-  // there without a key (too long, cut off, broken), nullopt when buffer_[i] is its final byte.
-  std::optional<Step> EndWithoutFinal(std::size_t i, bool timedOut, bool dollarIsFinal);
+  // After the parameters of a CSI (csi) or SS3 sequence, at buffer_[i]: a step when the
+  // sequence ends there without a key (too long, cut off, broken, malformed), nullopt when
+  // buffer_[i] is its final byte (for CSI, rxvt's "$" is one).
+  std::optional<Step> EndWithoutFinal(std::size_t i, bool timedOut, bool csi);
   // The terminal's own strings: a key for these exact bytes, or whether some string goes on.
   const KeySequence* FindKnown(std::string_view bytes) const;
   bool KnownContinues(std::string_view bytes) const;
@@ -72,7 +72,7 @@ class KeyDecoder {
   std::chrono::milliseconds escapeDelay_;
   MonoTime lastByte_{0};
   std::string buffer_;
-  bool discarding_ = false;  // the rest of an overlong sequence is dropped up to its final byte
+  bool discarding_ = false;  // the rest of an overlong or malformed sequence is dropped up to its final byte
   std::deque<Key> keys_;
 };
 

@@ -95,6 +95,27 @@ TEST_F(MouseE2e, MouseReportsStayOffWhenTheUserOrTheTerminalSaysNo) {
   }
 }
 
+// A broken report (a negative number) types nothing: not on the main screen, where each stray
+// character would be a type-ahead search, nor in the insert editor's title field; a thousand
+// of them do not hold up the key after them.
+TEST_F(MouseE2e, BrokenMouseReportsTypeNothingAndAFloodOfThemDoesNotHoldUpTheNextKey) {
+  ASSERT_TRUE(Start(80, 25));
+  SCOPED_TRACE(session->Report());
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += i % 2 == 0 ? "\x1b[<-1;5;5M" : "\x1b[<0;-3;7m";
+  ASSERT_TRUE(session->SendText(flood));
+  ASSERT_TRUE(session->SendKeys({"IC"}));
+  ASSERT_TRUE(session->WaitFor("the confirmation within seconds", [](const Screen& s) {
+    return s.Text(18, 25, 31) == " Insert Menu Entry just after: ";
+  }, std::chrono::seconds(5)));
+  ASSERT_TRUE(session->SendText("y"));
+  ASSERT_TRUE(session->WaitFor("the title prompt", [](const Screen& s) { return s.Text(7, 26, 7) == "TITLE: "; }));
+  ASSERT_TRUE(session->SendText("\x1b[<-1;5;5M"));
+  ASSERT_TRUE(session->SendText("ab"));
+  ASSERT_TRUE(session->WaitFor("the title typed", [](const Screen& s) { return s.Text(7, 33, 2) == "ab"; }));
+  EXPECT_EQ(session->Last().Text(7, 33, 10), "ab        ") << "nothing of the broken report typed";
+}
+
 TEST_F(MouseE2e, ASignalThatEndsTheMenuTurnsTheMouseReportsOff) {
   ASSERT_TRUE(Start(80, 25));
   SCOPED_TRACE(session->Report());

@@ -138,6 +138,11 @@ const std::vector<KeyCase>& KeyCases() {
       {"\x1b[<0;10;5M", {MouseKey(MouseEvent{MouseButton::LEFT, true, 5, 10})}}, {"\x1b[M !!x", {Ch('x')}}, {"\x1b[I\x1b[O", {}}, {"\x1bO~", {}},
       {"\x1b[1;5", {}}, {"\x1b[1;5\x1b[B", {Ext(key::DOWN)}}, {"\x1b[99~q", {Ch('q')}},
       {"\x1b[" + std::string(100, '1') + "~k", {Ch('k')}},
+      // Malformed sequences (a parameter byte after an intermediate one) are dropped whole, up
+      // to their final byte: none of their tail is typed.
+      {"\x1b[<-1;5;5Mk", {Ch('k')}}, {"\x1b[1 5~k", {Ch('k')}}, {"\x1b[1;-5Ak", {Ch('k')}},
+      {"\x1b[ !<;;;;:9zk", {Ch('k')}}, {"\x1b[1-2\x01k", {Ch('\x01'), Ch('k')}},
+      {"\x1b[1- 2-\x1b[B", {Ext(key::DOWN)}},
   };
   return cases;
 }
@@ -190,14 +195,14 @@ TEST(TerminalKeys, EscapeThenLetterWithinTheTimeOutIsAlt) {
   EXPECT_EQ(Show(Drain(decoder)), Show({Ext(33)}));
 }
 
-TEST(TerminalKeys, EscdelayIsAWholeNumberOfMillisecondsOrTheDefault) {
+TEST(TerminalKeys, EscdelayIsAWholeNumberOfMillisecondsUpToTenSecondsOrTheDefault) {
   struct Case {
     const char* setting;
     long long ms;
   };
   const Case cases[] = {
       {nullptr, 50}, {"", 50},     {"0", 0},       {"25", 25},     {"1000", 1000},  {"10000", 10000},
-      {"10001", 10000},             {"99999999999999999999999", 10000},              {"-5", 50},
+      {"010000", 10000}, {"10001", 50}, {"99999999999999999999999", 50},             {"-5", 50},
       {"abc", 50},   {"12ms", 50}, {" 30", 50},    {"3.5", 50},    {"+40", 50},
   };
   for (const Case& c : cases) {

@@ -114,6 +114,10 @@ TEST(TerminalMouse, OtherAndBrokenReportsGiveNoEventAndKeepTheKeysAfterThem) {
       {"broken off by a letter", "\x1b[<0;5\x01x", {}, "\x01x"},
       {"a report cut off at the time-out", "\x1b[<0;10;", {}, ""},
       {"an overlong report", "\x1b[<" + std::string(200, '1') + ";1;1Mx", {}, "x"},
+      {"an X10 report broken off by the next report", "\x1b[M \x1b[<0;1;1Mx", {Event(MouseButton::LEFT, true, 1, 1)}, "x"},
+      {"a negative number", "\x1b[<-1;5;5Mx", {}, "x"},
+      {"a negative cell", "\x1b[<0;-5;-5mx", {}, "x"},
+      {"a sign after a number", "\x1b[<0;5-;5Mx", {}, "x"},
   };
   for (const MouseCase& c : cases) {
     for (std::size_t piece : {0, 1}) {
@@ -121,6 +125,19 @@ TEST(TerminalMouse, OtherAndBrokenReportsGiveNoEventAndKeepTheKeysAfterThem) {
       EXPECT_EQ(d.events, c.events) << c.name << (piece ? ", byte by byte" : "");
       EXPECT_EQ(d.others, c.others) << c.name << (piece ? ", byte by byte" : "");
     }
+  }
+}
+
+// A flood of broken reports, fed in the terminal's reads of 4096 bytes, types nothing: the key
+// after them is the only key.
+TEST(TerminalMouse, AFloodOfBrokenReportsTypesNothingBeforeTheKeyAfterIt) {
+  const std::string broken[] = {"\x1b[<-1;5;5M", "\x1b[<0;-9;5m", "\x1b[<0;5", "\x1b[<64;1- 1M", "\x1b[M"};
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += broken[i % 5];
+  for (std::size_t piece : {4096, 1}) {
+    const Decoded d = Decode(flood + "\x1b[<0;1;1M" + "\x1b[2~", piece);
+    EXPECT_EQ(d.events, std::vector<MouseEvent>{Event(MouseButton::LEFT, true, 1, 1)}) << piece;
+    EXPECT_EQ(d.others, "<ext>") << "only Ins, in pieces of " << piece;
   }
 }
 
