@@ -92,6 +92,11 @@ int DigitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
 
 bool IsSgr(std::string_view s) { return s.size() > 2 && s.substr(0, 2) == CSI && s.back() == 'm'; }
 
+// REP repeats the character before it, but terminals disagree on what that is after a
+// multi-byte character (tmux repeats nothing): as curses does, only a character sent as one
+// byte is repeated (ASCII in UTF-8; in other locales also Latin-1 and the line-drawing set).
+bool Repeatable(const TerminalGlyph& glyph) { return glyph.size == 1; }
+
 }  // namespace
 
 std::string SmallTerminalNotice(TerminalSize size) {
@@ -342,8 +347,8 @@ bool Presenter::IsBlank(std::uint8_t ch, std::uint8_t attr) const {
 }
 
 // `count` cells of one character and colour: blanks to the line's end erased with EL, other
-// runs as the character and a repeat (REP), or blanks erased (ECH) where the terminal has no
-// repeat, whichever is shortest; otherwise cell by cell.
+// runs of a one-byte character as the character and a repeat (REP), or blanks erased (ECH) where
+// the terminal has no repeat, whichever is shortest; otherwise cell by cell.
 void Presenter::PutRun(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr, int count) {
   const int last = termCol + count - 1;
   const bool blank = count > 1 && IsBlank(ch, attr);
@@ -358,7 +363,7 @@ void Presenter::PutRun(std::string& out, int termRow, int termCol, std::uint8_t 
   if (more == 0) return;
   const std::size_t sequenceBytes = 3 + DigitCount(more);
   const std::size_t cellBytes = static_cast<std::size_t>(more) * glyphs_[ch].size;
-  if (caps_.repeatChar && sequenceBytes < cellBytes) {
+  if (caps_.repeatChar && Repeatable(glyphs_[ch]) && sequenceBytes < cellBytes) {
     out += CSI;
     AppendNumber(out, more);
     out += 'b';

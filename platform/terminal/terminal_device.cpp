@@ -318,7 +318,8 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   }
   std::setlocale(LC_ALL, "");
   const char* term = std::getenv("TERM");
-  TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud());
+  TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud(),
+                                                     HintsFromEnvironment());
   if (!description.problem.empty()) {
     problem = std::string(program_invocation_short_name) + ": " + description.problem;
     return nullptr;

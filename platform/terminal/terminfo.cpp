@@ -136,7 +136,14 @@ std::string ApplyPadding(std::string_view text, const Padding& padding, int affe
   return out;
 }
 
-TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud) {
+TerminalHints HintsFromEnvironment() {
+  TerminalHints hints;
+  hints.gnuScreen = std::getenv("STY") != nullptr;
+  return hints;
+}
+
+TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud,
+                                     const TerminalHints& hints) {
   TerminalDescription d;
   d.caps.utf8 = codeset == "UTF-8";
   d.caps.latin1 = codeset == "ISO-8859-1";
@@ -178,6 +185,13 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
   }
   if (const auto ech = Raw("ech")) d.caps.eraseChars = Expand(*ech, 5) == "\x1b[5X";
   if (auto s = String("el")) d.caps.eraseLine = *s;
+  // GNU screen under another terminal's name: it ignores REP and erases in the default colours
+  // (a program of its own type, tmux inside screen, answers for itself).
+  const bool ownType = term.rfind("screen", 0) == 0 || term.rfind("tmux", 0) == 0;
+  if (hints.gnuScreen && !ownType) {
+    d.caps.repeatChar = false;
+    d.caps.backColorErase = false;
+  }
   if (auto s = String("civis")) d.caps.cursorInvisible = *s;
   if (auto s = String("cnorm")) d.caps.cursorVisible = *s;
   if (auto s = String("sgr0")) d.caps.resetAttributes = *s;

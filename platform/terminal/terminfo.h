@@ -19,10 +19,20 @@ struct TerminalDescription {
   std::string problem;   // non-empty: the program cannot run on it (no cursor addressing)
 };
 
+// What the environment tells of the program that really draws, where TERM may name another
+// terminal (a user's TERM=xterm-256color inside a multiplexer).
+struct TerminalHints {
+  bool gnuScreen = false;  // inside GNU screen (STY is set), which has neither REP nor bce
+};
+// The hints of the program's environment.
+TerminalHints HintsFromEnvironment();
+
 // Reads the entry of `term` (empty: TERM is not set). codeset: the locale's character set as
 // nl_langinfo(CODESET) names it ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"); baud: the line's
-// output speed, which decides how much padding a delay takes (0: unknown).
-TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud);
+// output speed, which decides how much padding a delay takes (0: unknown). Where the hints say
+// the terminal is not the one TERM names, what the two may disagree on is not used.
+TerminalDescription DescribeTerminal(const std::string& term, std::string_view codeset, int baud,
+                                     const TerminalHints& hints = {});
 
 // How a terminal wants its delays: terminfo's "$<5>" (milliseconds; "*" per line affected,
 // "/" mandatory) becomes pad characters where they apply, and nothing elsewhere.

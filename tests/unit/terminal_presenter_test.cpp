@@ -461,7 +461,7 @@ TEST(TerminalPresenter, RepeatsAndErasesShowTheSameCellsInFewerBytes) {
     }
   }
   ASSERT_EQ(fullBytes.size(), 5u);
-  EXPECT_LT(fullBytes[1], fullBytes[0] / 3) << "repeated cells";
+  EXPECT_LT(fullBytes[1], fullBytes[0]) << "repeated blanks and letters";
   EXPECT_LT(fullBytes[2], fullBytes[0]) << "erased blanks";
   EXPECT_EQ(fullBytes[3], fullBytes[0]) << "nothing erased without bce";
   EXPECT_LT(fullBytes[4], fullBytes[1]) << "both";
@@ -492,6 +492,50 @@ TEST(TerminalPresenter, AHighlightMoveIsNoLongerWithRepeatsAndErases) {
     moveBytes.push_back(move.size());
   }
   EXPECT_LE(moveBytes[1], moveBytes[0]);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Runs of one glyph on terminals with REP: a character sent as one byte is repeated (the
+// line-drawing set's too, as before, where the locale is not UTF-8); a multi-byte glyph goes out
+// cell by cell.
+TEST(TerminalPresenter, RepeatsOnlyOneByteCharactersNeverAMultiByteGlyph) {
+  struct Case {
+    const char* name;
+    std::uint8_t ch;
+    bool utf8;
+    bool repeated;
+  };
+  const Case cases[] = {
+      {"letter", 'A', true, true},          {"blank", ' ', true, true},
+      {"dark shade in UTF-8", 0xB2, true, false}, {"double line in UTF-8", 0xCD, true, false},
+      {"e acute in UTF-8", 0x82, true, false},    {"line in the line-drawing set", 0xC4, false, true},
+      {"letter without UTF-8", 'A', false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalCaps caps = Caps(256, c.utf8);
+    caps.repeatChar = true;
+    caps.alternateChars = "qqxxaa";
+    caps.enterAlternate = "\x1b(0";
+    caps.leaveAlternate = "\x1b(B";
+    Presenter presenter(caps);
+    ScreenState s;
+    for (int col = 11; col <= 60; ++col) s.Put(5, col, c.ch, Attribute(14, 1));
+    const std::string full = presenter.Present(s, STANDARD);
+    VtScreen vt(25, 80, c.utf8);
+    vt.Feed(full);
+    EXPECT_TRUE(vt.Faults().empty()) << vt.Faults().front();
+    for (int col = 11; col <= 60; ++col) {
+      const char32_t want = c.utf8 ? Cp437ToUnicode(c.ch) : c.ch == 0xC4 ? U'\u2500' : c.ch;
+      ASSERT_EQ(vt.At(5, col).ch, want) << "column " << col;
+    }
+    EXPECT_EQ(full.find("\x1b[49b") != std::string::npos, c.repeated);
+  }
 }
 
 }  // namespace

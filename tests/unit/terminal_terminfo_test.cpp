@@ -51,6 +51,34 @@ TEST(TerminalTerminfo, CommonTerminalsAreDescribedAsTheirEntriesSay) {
   }
 }
 
+// The repeat and the erases in the current colours, for each common terminal under its own TERM
+// and under a TERM=xterm-256color set by hand inside GNU screen, which has neither.
+TEST(TerminalTerminfo, RepeatAndColourErasesOnlyWhereTheTerminalThatDrawsHasThem) {
+  struct Case {
+    const char* term;
+    bool insideScreen;
+    bool repeat, bce, eraseChars;
+  };
+  const Case cases[] = {
+      {"xterm-256color", false, true, true, true},   {"xterm", false, true, true, true},
+      {"rxvt-unicode-256color", false, false, true, true}, {"vte-256color", false, true, true, true},
+      {"tmux-256color", false, false, false, false},  {"screen-256color", true, false, false, false},
+      {"screen", true, false, false, false},          {"xterm-256color", true, false, false, true},
+      {"tmux-256color", true, false, false, false},   {"st-256color", false, false, true, true},
+      {"mlterm", false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.insideScreen ? " inside screen" : ""));
+    TerminalHints hints;
+    hints.gnuScreen = c.insideScreen;
+    const TerminalDescription d = DescribeTerminal(c.term, "UTF-8", PTY_BAUD, hints);
+    ASSERT_TRUE(d.known);
+    EXPECT_EQ(d.caps.repeatChar, c.repeat);
+    EXPECT_EQ(d.caps.backColorErase, c.bce);
+    EXPECT_EQ(d.caps.eraseChars, c.eraseChars);
+  }
+}
+
 TEST(TerminalTerminfo, TheLocalesCharacterSetChoosesUtf8Latin1OrNeither) {
   struct Case {
     const char* codeset;

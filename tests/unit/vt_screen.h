@@ -11,9 +11,10 @@
 
 namespace platform {
 
-// What a terminal shows: enough of xterm to follow the presenter (cursor moves, SGR, erase, repeat,
-// cursor modes, UTF-8 or Latin-1, the DEC line-drawing set through G0/G1 and SO/SI). Anything
-// else it does not know is recorded as a fault; pad characters (NUL) are ignored, as terminals do.
+// What a terminal shows: enough of xterm to follow the presenter (cursor moves, SGR, erase, repeat
+// of a single-byte character, cursor modes, UTF-8 or Latin-1, the DEC line-drawing set through G0/G1
+// and SO/SI). Anything else it does not know is recorded as a fault; pad characters (NUL) are
+// ignored, as terminals do.
 class VtScreen {
  public:
   struct Cell {
@@ -41,6 +42,7 @@ class VtScreen {
         ++i;
       } else if (!utf8_) {
         Put(Shown(c));
+        lastMultiByte_ = false;
         ++i;
       } else {
         std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
@@ -49,6 +51,7 @@ class VtScreen {
           code = (code << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
         }
         Put(Shown(code));
+        lastMultiByte_ = length > 1;
         i += length;
       }
     }
@@ -149,6 +152,8 @@ class VtScreen {
       case 'X': Erase(std::max(at(0, 1), 1)); break;
       case 'b':
         if (!lastChar_) faults_.push_back("repeat without a character before");
+        // tmux repeats nothing after a multi-byte character.
+        if (lastChar_ && lastMultiByte_) faults_.push_back("repeat after a multi-byte character");
         for (int k = std::max(at(0, 1), 1); k > 0 && lastChar_; --k) Put(*lastChar_);
         break;
       case 'm': Sgr(n); break;
@@ -231,6 +236,7 @@ class VtScreen {
   bool cursorVisible_ = true;
   int cursorShape_ = -1;
   std::optional<char32_t> lastChar_;  // for REP
+  bool lastMultiByte_ = false;         // it came as more than one byte
   std::vector<std::string> faults_;
   std::set<std::pair<int, int>> written_;
 };
