@@ -200,7 +200,9 @@ struct TerminalDevice::Impl {
       : clock(c),
         presenter(std::move(d.caps)),
         decoder(presenter.Caps().utf8, std::move(d.keys), escapeDelay),
-        mouseAvailable(d.mouse && !MouseSwitchedOff()) {}
+        mouseAvailable(d.mouse && !MouseSwitchedOff()),
+        keypadTransmit(std::move(d.keypadTransmit)),
+        keypadLocal(std::move(d.keypadLocal)) {}
 
   static bool MouseSwitchedOff() {
     const char* setting = std::getenv("QUORRA_MOUSE");
@@ -215,8 +217,16 @@ struct TerminalDevice::Impl {
   void InstallSignals();
   void RemoveSignals();
   // The presenter's hand-back, after the mouse reports are off where they are on (the signal
-  // handlers' copy turns them off wherever they may be on).
-  std::string Release(bool mayBeOn) const { return std::string(mayBeOn ? MOUSE_OFF : "") + presenter.Release(); }
+  // handlers' copy turns them off wherever they may be on) and the keypad is in its normal mode.
+  std::string Release(bool mayBeOn) const {
+    return std::string(mayBeOn ? MOUSE_OFF : "") + keypadLocal + presenter.Release();
+  }
+  // What our drawing and input expect, also after a child: the modes reset and the keypad
+  // transmitting, as curses programs keep it.
+  void TakeModes() {
+    WriteAll(TERMINAL_MODES_RESET);
+    WriteAll(keypadTransmit);
+  }
   std::optional<Key> OnScreen(const Key& k) const;
 
   Clock& clock;
@@ -228,6 +238,7 @@ struct TerminalDevice::Impl {
   std::size_t bytesSent = 0;
   bool suspended = false;
   const bool mouseAvailable;  // the terminal reports the mouse and the user has not said no
+  const std::string keypadTransmit, keypadLocal;
   bool mouseOn = false;       // the program wants mouse reports
   MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
@@ -319,7 +330,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   std::setlocale(LC_ALL, "");
   const char* term = std::getenv("TERM");
   TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud(),
-                                                     HintsFromEnvironment());
+                                                     HintsFromEnvironment(term ? term : ""));
   if (!description.problem.empty()) {
     problem = std::string(program_invocation_short_name) + ": " + description.problem;
     return nullptr;
@@ -358,7 +369,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   // rhythm is sixty waits.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   impl->InstallSignals();
-  impl->WriteAll(TERMINAL_MODES_RESET);
+  impl->TakeModes();
   return std::unique_ptr<TerminalDevice>(new TerminalDevice(std::move(impl)));
 }
 
@@ -457,7 +468,7 @@ void TerminalDevice::Resume() {
   shared.suspended = 0;
   d.suspended = false;
   d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
-  d.WriteAll(TERMINAL_MODES_RESET);
+  d.TakeModes();
   if (d.mouseOn) d.WriteAll(MOUSE_ON);
   d.presenter.Invalidate();
 }

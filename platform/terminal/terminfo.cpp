@@ -136,9 +136,9 @@ std::string ApplyPadding(std::string_view text, const Padding& padding, int affe
   return out;
 }
 
-TerminalHints HintsFromEnvironment() {
+TerminalHints HintsFromEnvironment(std::string_view term) {
   TerminalHints hints;
-  hints.gnuScreen = std::getenv("STY") != nullptr;
+  hints.gnuScreen = std::getenv("STY") != nullptr || (term.starts_with("screen") && std::getenv("TMUX") == nullptr);
   return hints;
 }
 
@@ -165,7 +165,10 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
     del_curterm(cur_term);
     return d;
   }
-  d.mouse = Raw("kmous").has_value();
+  // Not in GNU screen, where Escape would wait for the next key with any mouse mode on.
+  d.mouse = Raw("kmous").has_value() && !hints.gnuScreen;
+  d.keypadTransmit = String("smkx").value_or("");
+  d.keypadLocal = String("rmkx").value_or("");
   // The delay comes after tiparm has filled in the parameters; an ANSI pattern whose delay
   // sends nothing is plain ANSI, with its shorter relative moves.
   if (ApplyPadding(*cup, padding) != ANSI_CURSOR_ADDRESS) {

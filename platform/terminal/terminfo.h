@@ -15,17 +15,22 @@ struct TerminalDescription {
   TerminalCaps caps;
   std::vector<KeySequence> keys;
   bool known = false;    // terminfo has an entry for this terminal
-  bool mouse = false;    // it reports the mouse (terminfo's kmous)
+  bool mouse = false;    // it reports the mouse (terminfo's kmous) and passes a lone Escape at once
+  // The keypad's transmit mode (smkx), in which the keys send what terminfo lists, and the
+  // normal mode (rmkx) to leave behind.
+  std::string keypadTransmit, keypadLocal;
   std::string problem;   // non-empty: the program cannot run on it (no cursor addressing)
 };
 
 // What the environment tells of the program that really draws, where TERM may name another
 // terminal (a user's TERM=xterm-256color inside a multiplexer).
 struct TerminalHints {
-  bool gnuScreen = false;  // inside GNU screen (STY is set), which has neither REP nor bce
+  // Inside GNU screen (STY is set, or TERM is screen's outside tmux): it has neither REP nor
+  // bce, and while mouse reports are on it holds a lone Escape until the next key comes.
+  bool gnuScreen = false;
 };
-// The hints of the program's environment.
-TerminalHints HintsFromEnvironment();
+// The hints of the program's environment, for the terminal type `term`.
+TerminalHints HintsFromEnvironment(std::string_view term);
 
 // Reads the entry of `term` (empty: TERM is not set). codeset: the locale's character set as
 // nl_langinfo(CODESET) names it ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"); baud: the line's

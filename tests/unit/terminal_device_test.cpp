@@ -231,7 +231,7 @@ TEST_F(TerminalDeviceOnPty, RawModeKeysWaitsResizeHandOverAndRestore) {
   EXPECT_NE(f.resized.find("\x1b[4;11H"), std::string::npos) << "the picture at row 4, column 11";
   EXPECT_TRUE(f.cookedWhileSuspended);
   EXPECT_TRUE(f.rawAfterResume);
-  EXPECT_EQ(RowsAddressed(all.substr(all.size() - f.afterResume - 6)), 25) << "everything drawn again after the child";
+  EXPECT_EQ(RowsAddressed(all.substr(f.total - f.afterResume, f.afterResume)), 25) << "everything drawn again after the child";
   EXPECT_TRUE(Same(after, original_)) << "the terminal's modes as they were found";
   EXPECT_EQ(all.find("\x1b[?1049"), std::string::npos);
   EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";
@@ -400,6 +400,72 @@ TEST(TerminalDevice, NoTerminalGivesAMessage) {
   close(pipeFds[1]);
   EXPECT_EQ(device, nullptr);
   EXPECT_EQ(problem, "Quorra needs a terminal on its standard input and output.");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The keypad transmits (smkx) while the program owns the terminal and is normal again (rmkx)
+// for a child and at the end, as each terminal's entry spells it; st's Insert and Delete then
+// come as its entry lists them. Inside GNU screen the mouse stays off, so that Escape comes at
+// once.
+TEST_F(TerminalDeviceOnPty, TheKeypadTransmitsWhileOursAndScreenKeepsTheMouseOff) {
+  struct Case {
+    const char* term;
+    const char* sty;  // GNU screen's session variable
+    std::string_view transmit, local;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"st-256color", nullptr, "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", true},
+      {"rxvt-unicode-256color", nullptr, "\x1b=", "\x1b>", true},
+      {"kitty", nullptr, "\x1b[?1h", "\x1b[?1l", true},
+      {"screen-256color", "1.pts-0.host", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
+      {"xterm-256color", "1.pts-0.host", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", false},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) SetUp();
+    SetEnv("TERM", c.term);
+    SetEnv("STY", c.sty);
+    SetEnv("TMUX", nullptr);
+    HostClock clock;
+    std::string problem, opening, suspended, resumed;
+    std::optional<Key> ins, del;
+    std::size_t total = 0;
+    {
+      auto device = TerminalDevice::Open(clock, problem);
+      if (device) {
+        device->SetMouse(true);
+        opening = Output(device->BytesSent());
+        Type("\x1b[2~");
+        ins = device->ReadKey(clock.Now() + 1s);
+        Type("\x1b[3~");
+        del = device->ReadKey(clock.Now() + 1s);
+        std::size_t mark = device->BytesSent();
+        device->Suspend();
+        suspended = Output(device->BytesSent()).substr(mark);
+        mark = device->BytesSent();
+        device->Resume();
+        resumed = Output(device->BytesSent()).substr(mark);
+        total = device->BytesSent();
+      }
+    }
+    const std::string all = Output(total + c.local.size());
+    RestoreStdio();
+    SCOPED_TRACE(std::string(c.term) + (c.sty ? " inside screen" : ""));
+    ASSERT_TRUE(problem.empty()) << problem;
+    EXPECT_NE(opening.find(c.transmit), std::string::npos) << "transmit from the start";
+    EXPECT_NE(suspended.find(c.local), std::string::npos) << "normal for a child";
+    EXPECT_NE(resumed.find(c.transmit), std::string::npos) << "transmit again after it";
+    EXPECT_GT(all.rfind(c.local), all.rfind(c.transmit)) << "normal at the end";
+    EXPECT_EQ(opening.find("\x1b[?1000h") != std::string::npos, c.mouse) << "mouse reports";
+    EXPECT_EQ(ins, key::Extended(key::INS));
+    EXPECT_EQ(del, key::Extended(key::DEL));
+  }
 }
 
 }  // namespace

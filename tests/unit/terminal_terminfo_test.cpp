@@ -3,6 +3,7 @@
 // terminals that cannot place the cursor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/terminal/terminfo.h"
@@ -77,6 +78,32 @@ TEST(TerminalTerminfo, RepeatAndColourErasesOnlyWhereTheTerminalThatDrawsHasThem
     EXPECT_EQ(d.caps.backColorErase, c.bce);
     EXPECT_EQ(d.caps.eraseChars, c.eraseChars);
   }
+}
+
+// GNU screen is known by its session variable, or by its TERM outside tmux (which some set up
+// with TERM=screen too).
+TEST(TerminalTerminfo, GnuScreenIsToldFromItsVariableOrItsTypeOutsideTmux) {
+  struct Case {
+    const char* term;
+    const char* sty;
+    const char* tmux;
+    bool screen;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, false},   {"xterm-256color", "9.pts-1.host", nullptr, true},
+      {"screen-256color", nullptr, nullptr, true},   {"screen-256color", nullptr, "/tmp/tmux-0/default,1,0", false},
+      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false}, {"screen", "9.pts-1.host", nullptr, true},
+  };
+  const char* savedSty = std::getenv("STY");
+  const char* savedTmux = std::getenv("TMUX");
+  const std::string sty = savedSty ? savedSty : "", tmux = savedTmux ? savedTmux : "";
+  for (const Case& c : cases) {
+    c.sty ? setenv("STY", c.sty, 1) : unsetenv("STY");
+    c.tmux ? setenv("TMUX", c.tmux, 1) : unsetenv("TMUX");
+    EXPECT_EQ(HintsFromEnvironment(c.term).gnuScreen, c.screen) << c.term << (c.sty ? " STY" : "") << (c.tmux ? " TMUX" : "");
+  }
+  savedSty ? setenv("STY", sty.c_str(), 1) : unsetenv("STY");
+  savedTmux ? setenv("TMUX", tmux.c_str(), 1) : unsetenv("TMUX");
 }
 
 TEST(TerminalTerminfo, TheLocalesCharacterSetChoosesUtf8Latin1OrNeither) {
