@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/mouse.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -36,11 +37,16 @@ bool IsMouseKey(const platform::Key& key) {
   return !wheel || event->press;
 }
 
+// A character key is one character in UTF-8.
+bool IsCharacterKey(const platform::Key& key) {
+  return !key.empty() && key[0] != '\0' && platform::IsValidUtf8(key) && platform::CharacterCount(key) == 1;
+}
+
 // Every key is one character, character 0 and an extended code, or a mouse key.
 std::vector<platform::Key> TakeKeys(platform::KeyDecoder& decoder) {
   std::vector<platform::Key> keys;
   while (auto key = decoder.Next()) {
-    fuzz::Check(key->size() == 1 || (key->size() == 2 && (*key)[0] == '\0') || IsMouseKey(*key),
+    fuzz::Check(IsCharacterKey(*key) || (key->size() == 2 && (*key)[0] == '\0') || IsMouseKey(*key),
                 "a key is a character, an extended code or a mouse key", *key);
     keys.push_back(std::move(*key));
   }

@@ -65,6 +65,10 @@ class Console {
   // Text in code page 437 bytes at the cursor, in the current colours; wraps at the window's
   // last column and scrolls the window at its bottom.
   void Print(std::string_view text);
+  // The user's text (UTF-8: titles, commands, file names, lines of the user's files) at the
+  // cursor, one cell per character: its code page 437 glyph, the stand-in where it has none, a
+  // blank for a control character (a tab moves nothing). Wraps and scrolls as Print.
+  void PrintText(std::string_view text);
   void NewLine();
   // Blank or "-", the digits, a blank.
   void PrintNumber(long long value);
@@ -87,7 +91,8 @@ class Console {
   Key WaitKey();
   // n characters; an extended key gives character 0.
   std::string WaitKeys(int n);
-  // Echoed, with the cursor shown meanwhile; up to 255 characters; Backspace or Left deletes
+  // Echoed, with the cursor shown meanwhile; up to 255 characters, returned in UTF-8 as typed;
+  // Backspace or Left deletes
   // the last, Esc all; Enter ends.
   std::string LineInput(bool newLineAfter = true);
   // The same editor; the first field: leading blanks skipped; a quoted field ends at the

@@ -5,11 +5,12 @@
 
 #include "platform/console.h"
 #include "platform/mouse.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 255;
+constexpr std::size_t LINE_LIMIT = 255;  // characters
 // A wait "for ever" is a loop of long waits, so that no deadline arithmetic can overflow.
 constexpr MonoTime LONG_WAIT = std::chrono::hours(1);
 
@@ -24,6 +25,11 @@ int TrapNumberOf(const Key& k) {
 }
 
 bool IsExtended(const Key& k) { return k.size() == 2 && k[0] == '\0'; }
+
+// A key that types a character into a line: printable, not a mouse report or extended key.
+bool TypesCharacter(const Key& k) {
+  return !k.empty() && !IsExtended(k) && static_cast<unsigned char>(k[0]) >= 32 && k[0] != '\x7f';
+}
 
 }  // namespace
 
@@ -141,7 +147,7 @@ Key Console::WaitKey() {
 
 std::string Console::WaitKeys(int n) {
   std::string text;
-  while (static_cast<int>(text.size()) < n) {
+  for (int taken = 0; taken < n;) {
     Flush();
     StepPoint();
     if (keys_.empty()) {
@@ -150,7 +156,8 @@ std::string Console::WaitKeys(int n) {
     }
     const Key k = std::move(keys_.front());
     keys_.pop_front();
-    text += IsExtended(k) ? '\0' : k[0];
+    text += IsExtended(k) ? std::string(1, '\0') : k;
+    ++taken;
   }
   return text;
 }
@@ -225,16 +232,17 @@ std::string Console::EditLine(bool newLineAfter) {
       if (k == "\b" || k == key::Extended(key::LEFT)) {
         if (!text.empty()) {
           EraseLastEchoed();
-          text.pop_back();
+          DropLastCharacter(text);
         }
       } else if (k == "\x1b") {
         while (!text.empty()) {
           EraseLastEchoed();
-          text.pop_back();
+          DropLastCharacter(text);
         }
-      } else if (!IsExtended(k) && static_cast<unsigned char>(k[0]) >= 32 && text.size() < LINE_LIMIT) {
-        text += k[0];
-        PutChar(static_cast<std::uint8_t>(k[0]));
+      } else if (TypesCharacter(k) && CharacterCount(text) < LINE_LIMIT) {
+        // Kept as typed; the cell shows its glyph, or the stand-in where it has none.
+        text += k;
+        PrintText(k);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -122,6 +123,10 @@ void Console::Print(std::string_view text) {
         PutChar(ch);
     }
   }
+}
+
+void Console::PrintText(std::string_view text) {
+  for (const char glyph : GlyphsOf(text)) PutChar(static_cast<std::uint8_t>(glyph));
 }
 
 void Console::NewLine() {

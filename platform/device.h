@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// A key: one character, or character 0 followed by the extended code.
+// A key: one character as typed, in UTF-8 (one to four bytes), or character 0 followed by the
+// extended code.
 using Key = std::string;
 
 class Device {

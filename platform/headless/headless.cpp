@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/text_encoding.h"
+
 namespace platform {
 namespace {
 
@@ -51,7 +53,11 @@ void HeadlessClock::SetLocalTime(const LocalTime& t) {
 
 void HeadlessDevice::Type(std::string_view characters) {
   scriptEnded_ = false;
-  for (const char c : characters) script_.push_back(Item{Key(1, c)});
+  for (std::size_t at = 0; at < characters.size();) {
+    const std::size_t length = CharacterAt(characters, at).length;
+    script_.push_back(Item{Key(characters.substr(at, length))});
+    at += length;
+  }
 }
 
 void HeadlessDevice::Press(const Key& k) {

@@ -36,7 +36,7 @@ class HeadlessDevice final : public Device {
   explicit HeadlessDevice(HeadlessClock& clock) : clock_(clock) {}
 
   // ---- The key script, played in order ----
-  void Type(std::string_view characters);  // one key per character
+  void Type(std::string_view characters);  // one key per UTF-8 character
   void Press(const Key& k);
   void PressExtended(int code);
   // A press of a mouse button (or a turn of the wheel) at a cell of the screen.

@@ -1,4 +1,4 @@
-// The key decoder: characters (UTF-8 to code page 437), Alt with a character, and the escape
+// The key decoder: characters (as UTF-8, whatever the terminal's encoding), Alt with a character, and the escape
 // sequences of the xterm, VT, rxvt and Linux-console families into PC keys.
 #include "platform/terminal/key_decoder.h"
 
@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/mouse.h"
-#include "platform/terminal/cp437.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -69,10 +69,8 @@ std::optional<Key> CharacterKey(int code, KeyModifiers m) {
     if (c == 0) return key::Extended(CTRL_NUL);
     return Key(1, c);
   }
-  if (const auto byte = UnicodeToCp437(static_cast<char32_t>(code))) {
-    return Key(1, static_cast<char>(*byte));
-  }
-  return std::nullopt;
+  if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;
+  return EncodeUtf8(static_cast<char32_t>(code));
 }
 
 // The number of CSI n ~ (and rxvt's n $, n ^, n @) as a key.
@@ -324,8 +322,8 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool timedOut) {
     return Step::Done;
   }
   if (!utf8_) {
-    const auto byte = UnicodeToCp437(lead);  // Latin-1
-    Swallow(1, byte ? std::optional<Key>(Key(1, static_cast<char>(*byte))) : std::nullopt);
+    // Latin-1; the C1 controls 0x80-0x9F are no characters.
+    Swallow(1, lead >= 0xA0 ? std::optional<Key>(EncodeUtf8(lead)) : std::nullopt);
     return Step::Done;
   }
   const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
@@ -348,8 +346,10 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool timedOut) {
     }
     code = (code << 6) | (next & 0x3F);
   }
-  const auto byte = UnicodeToCp437(code);
-  Swallow(length, byte ? std::optional<Key>(Key(1, static_cast<char>(*byte))) : std::nullopt);
+  // The character as typed; overlong forms and surrogates are no characters.
+  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+  const bool character = !overlong && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF;
+  Swallow(length, character ? std::optional<Key>(EncodeUtf8(code)) : std::nullopt);
   return Step::Done;
 }
 

@@ -1,5 +1,5 @@
-// The key decoder: bytes from a terminal into PC keys (one character, or character 0 and the
-// extended code), fed bytes and time-outs, so that it runs without a terminal.
+// The key decoder: bytes from a terminal into PC keys (one character in UTF-8, or character 0
+// and the extended code), fed bytes and time-outs, so that it runs without a terminal.
 #pragma once
 
 #include <chrono>
@@ -30,7 +30,7 @@ struct KeySequence {
 
 class KeyDecoder {
  public:
-  // utf8: input characters are UTF-8 (else Latin-1). `known`: the terminal's own key strings,
+  // utf8: input characters are UTF-8 (else Latin-1); either way a character key is UTF-8. `known`: the terminal's own key strings,
   // used for sequences the generic xterm/VT/rxvt/Linux-console decoding does not know.
   // escapeDelay: how long an unfinished key waits for its next byte.
   explicit KeyDecoder(bool utf8 = true, std::vector<KeySequence> known = {},

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/terminal/cp437.h"
+#include "platform/text_encoding.h"
 
 namespace e2e {
 namespace {
@@ -287,24 +288,6 @@ std::optional<std::string> FirstDifference(const Screen& a, int aRow, int aCol, 
   return std::nullopt;
 }
 
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+std::string Utf8(char32_t c) { return platform::EncodeUtf8(c); }
 
 }  // namespace e2e

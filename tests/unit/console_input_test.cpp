@@ -6,6 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/headless/headless.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -85,6 +87,48 @@ TEST_F(ConsoleInput, LineInputTakesAtMost255CharactersAndCanStayOnItsLine) {
   EXPECT_EQ(console.LineInput(false), std::string(255, 'q'));
   EXPECT_EQ(console.CursorRow(), 4);
   EXPECT_EQ(console.CursorCol(), 16);
+}
+
+// Bytes as a UTF-8 terminal sends them, through the terminal's key decoder.
+void TypeFromTerminal(HeadlessDevice& device, std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.TimeOut();
+  while (auto k = decoder.Next()) device.Press(*k);
+}
+
+TEST_F(ConsoleInput, ALineTypedInUtf8IsKeptAsTypedAndEchoedByItsGlyphs) {
+  struct Case {
+    std::string typed, result, echo;  // echo: row 1 from column 1
+  };
+  const Case cases[] = {
+      {"echo K\xc3\xa4se \xe2\x82\xac\r", "echo Käse €", "echo K\x84se \xfe "},
+      {"touch \xc3\x9c" "bung.txt\r", "touch Übung.txt", "touch \x9a" "bung.txt "},
+      {"\xe6\x97\xa5\xe6\x9c\xac\r", "日本", "\xfe\xfe "},
+      // Backspace takes the whole last character, whatever its bytes.
+      {"ab\xe2\x82\xac\x7f\xc3\xa9\r", "abé", "ab\x82 "},
+      {"\xf0\x9f\x98\x80\x7f\x7fx\r", "x", "x  "},
+  };
+  for (const Case& c : cases) {
+    HeadlessClock fresh;
+    HeadlessDevice dev{fresh};
+    Console con{dev, fresh};
+    TypeFromTerminal(dev, c.typed);
+    EXPECT_EQ(con.LineInput(false), c.result);
+    std::string echo;
+    for (int col = 1; col <= static_cast<int>(c.echo.size()); ++col) echo += static_cast<char>(con.Screen().Char(1, col));
+    EXPECT_EQ(echo, c.echo) << c.result;
+    EXPECT_EQ(con.CursorCol(), static_cast<int>(CharacterCount(c.result)) + 1) << "one cell per character";
+  }
+}
+
+TEST_F(ConsoleInput, TheLineLimitCountsCharacters) {
+  std::string typed;
+  for (int i = 0; i < 300; ++i) typed += "\xc3\xa9";
+  TypeFromTerminal(device, typed + "\r");
+  const std::string line = console.LineInput(false);
+  EXPECT_EQ(CharacterCount(line), 255u);
+  EXPECT_TRUE(IsValidUtf8(line));
 }
 
 TEST_F(ConsoleInput, TheCursorShowsWhileALineIsTypedAndIsHiddenAgainAfter) {

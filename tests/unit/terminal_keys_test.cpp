@@ -26,7 +26,8 @@ std::string Show(const std::vector<Key>& keys) {
     } else if (k.size() == 2 && k[0] == '\0') {
       text += "ext" + std::to_string(static_cast<unsigned char>(k[1]));
     } else {
-      text += "chr" + std::to_string(static_cast<unsigned char>(k[0]));
+      text += "chr";  // every byte of the character
+      for (const char c : k) text += std::to_string(static_cast<unsigned char>(c)) + ".";
     }
   }
   return text;
@@ -128,11 +129,15 @@ const std::vector<KeyCase>& KeyCases() {
       {"\x1b!", {Ch('!')}}, {"\x1b[", {Ext(26)}}, {"\x1bO", {Ext(24)}},
       {"\x1b\x1b", {Ch(key::ESC), Ch(key::ESC)}}, {"\x1b\x1b[A", {Ch(key::ESC), Ext(key::UP)}},
       // The CSI u and "other keys" forms of character keys.
-      {"\x1b[97;3u", {Ext(30)}}, {"\x1b[27;5;97~", {Ch('\x01')}},
-      // UTF-8 into code page 437; characters it lacks are dropped.
-      {"\xc3\xa9", {Ch('\x82')}}, {"\xc3\x9f", {Ch('\xe1')}}, {"\xe2\x96\x91", {Ch('\xb0')}},
-      {"\xe2\x98\xba", {Ch('\x01')}}, {"\xe2\x82\xac", {}}, {"\xf0\x9f\x98\x80x", {Ch('x')}},
-      {"\xc3", {}}, {"\xa9z", {Ch('z')}}, {"\xc3z", {Ch('z')}}, {"\x1b\xc3\xa9", {Ch('\x82')}},
+      {"\x1b[97;3u", {Ext(30)}}, {"\x1b[27;5;97~", {Ch('\x01')}}, {"\x1b[8364u", {"\u20ac"}},
+      {"\x1b[233;1u", {"\u00e9"}}, {"\x1b[55296u", {}},
+      // UTF-8 characters are keys as typed, with or without a code page 437 glyph; broken and
+      // overlong forms are dropped and what follows is decoded afresh.
+      {"\xc3\xa9", {"\u00e9"}}, {"\xc3\x9f", {"\u00df"}}, {"\xe2\x96\x91", {"\u2591"}},
+      {"\xe2\x82\xac", {"\u20ac"}}, {"\xe6\x97\xa5x", {"\u65e5", Ch('x')}},
+      {"\xf0\x9f\x98\x80x", {"\U0001f600", Ch('x')}}, {"\xe0\x80\xafz", {Ch('z')}},
+      {"\xed\xa0\x80z", {Ch('z')}},
+      {"\xc3", {}}, {"\xa9z", {Ch('z')}}, {"\xc3z", {Ch('z')}}, {"\x1b\xc3\xa9", {"\u00e9"}},
       // Unknown or foreign sequences are swallowed whole.
       {"\x1b[99~", {}}, {"\x1b[200~ab\x1b[201~", {Ch('a'), Ch('b')}}, {"\x1b[?1;2c", {}},
       {"\x1b[<0;10;5M", {MouseKey(MouseEvent{MouseButton::LEFT, true, 5, 10})}}, {"\x1b[M !!x", {Ch('x')}}, {"\x1b[I\x1b[O", {}}, {"\x1bO~", {}},
@@ -240,7 +245,7 @@ TEST(TerminalKeys, ASequenceCutOffByTheTimeOutLeaksNothing) {
 TEST(TerminalKeys, NonUtf8InputIsLatin1) {
   KeyDecoder decoder(false);
   decoder.Feed("\xe9\xa4\x80");  // e acute, currency sign (none in code page 437), a C1 byte
-  EXPECT_EQ(Show(Drain(decoder)), Show({Ch('\x82')}));
+  EXPECT_EQ(Show(Drain(decoder)), Show({"\u00e9", "\u00a4"}));
 }
 
 TEST(TerminalKeys, TheTerminalsOwnStringsDecodeWhatTheGenericFormsDoNot) {

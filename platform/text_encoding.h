@@ -1,0 +1,62 @@
+// Text: the program's strings hold the user's characters in UTF-8; files are decoded once when
+// read (valid UTF-8 is UTF-8, anything else is code page 437 bytes from DOS) and encoded back in
+// the encoding they came in; a character becomes a code page 437 glyph only to fill a cell.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class TextEncoding { Utf8, Cp437 };
+
+// The cell drawn for a character that has no code page 437 glyph (a small square, as fonts
+// draw a missing glyph).
+inline constexpr std::uint8_t STAND_IN_GLYPH = 0xFE;
+
+// One character of UTF-8 text: its code point and how many bytes it takes. A byte that does
+// not begin a valid character is one character of its own, U+FFFD.
+struct Utf8Character {
+  char32_t code;
+  std::size_t length;
+};
+Utf8Character CharacterAt(std::string_view text, std::size_t at);
+std::string EncodeUtf8(char32_t c);
+bool IsValidUtf8(std::string_view bytes);
+
+// Counting and cutting by characters, never by bytes.
+std::size_t CharacterCount(std::string_view text);
+// The first `count` characters.
+std::string_view FirstCharacters(std::string_view text, std::size_t count);
+// Exactly `count` characters: cut, or padded with blanks.
+std::string FitCharacters(std::string_view text, std::size_t count);
+// Removes the last character (nothing when empty).
+void DropLastCharacter(std::string& text);
+
+// File contents as characters: UTF-8 when valid, else code page 437 bytes, whose control bytes
+// (0-31, 127) stay control characters.
+TextEncoding EncodingOf(std::string_view bytes);
+std::string DecodeText(std::string_view bytes, TextEncoding encoding);
+// Characters into bytes of the encoding; nullopt when code page 437 has no byte for one of them.
+std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding);
+
+// The glyph that draws a character in a cell: printable ASCII as itself, a control character as
+// a blank (it never moves the cursor), anything else its code page 437 glyph or the stand-in.
+std::uint8_t GlyphOf(char32_t c);
+// One glyph per character.
+std::string GlyphsOf(std::string_view text);
+
+// Upper case as DOS shows titles: the ASCII letters and the accented letters whose capital has
+// a code page 437 glyph (é É, ü Ü, ä Ä, ö Ö, å Å, æ Æ, ç Ç, ñ Ñ); every other character as it is.
+std::string UpperCaseText(std::string_view text);
+
+// Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG) is UTF-8; the host's text
+// (command lines, file names, new files) is UTF-8 there and code page 437 bytes elsewhere.
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+bool LocaleIsUtf8();
+TextEncoding NewFileEncoding();
+
+}  // namespace platform
