@@ -141,6 +141,33 @@ std::optional<std::string> EncodeText(std::string_view text, TextEncoding encodi
   return bytes;
 }
 
+TextLines DecodeLines(std::vector<std::string> bytes) {
+  bool ascii = true, utf8 = true;
+  for (const std::string& line : bytes) {
+    for (const char c : line) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    utf8 = utf8 && IsValidUtf8(line);
+  }
+  TextLines decoded{std::move(bytes), ascii ? NewFileEncoding() : utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437};
+  if (!ascii && !utf8) {
+    for (std::string& line : decoded.lines) line = DecodeText(line, TextEncoding::Cp437);
+  }
+  return decoded;
+}
+
+std::vector<std::string> EncodeLines(const std::vector<std::string>& lines, TextEncoding& encoding) {
+  std::vector<std::string> bytes;
+  bytes.reserve(lines.size());
+  for (const std::string& line : lines) {
+    auto encoded = EncodeText(line, encoding);
+    if (!encoded) {
+      encoding = TextEncoding::Utf8;
+      return lines;
+    }
+    bytes.push_back(std::move(*encoded));
+  }
+  return bytes;
+}
+
 std::uint8_t GlyphOf(char32_t c) {
   if (IsControl(c)) return ' ';
   return UnicodeToCp437(c).value_or(STAND_IN_GLYPH);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -42,6 +43,18 @@ TextEncoding EncodingOf(std::string_view bytes);
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 // Characters into bytes of the encoding; nullopt when code page 437 has no byte for one of them.
 std::optional<std::string> EncodeText(std::string_view text, TextEncoding encoding);
+
+// The lines of a text file as characters, and the encoding to write them back in: UTF-8 for valid
+// UTF-8 with a character past ASCII, code page 437 for anything else but pure ASCII, and for pure
+// ASCII (or nothing) the encoding of a new file.
+struct TextLines {
+  std::vector<std::string> lines;
+  TextEncoding encoding;
+};
+TextLines DecodeLines(std::vector<std::string> bytes);
+// The lines as bytes of `encoding`; where code page 437 cannot hold one of their characters,
+// all go out in UTF-8 instead, and `encoding` says so: a character is never lost.
+std::vector<std::string> EncodeLines(const std::vector<std::string>& lines, TextEncoding& encoding);
 
 // The glyph that draws a character in a cell: printable ASCII as itself, a control character as
 // a blank (it never moves the cursor), anything else its code page 437 glyph or the stand-in.

@@ -4,6 +4,7 @@
 
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -14,9 +15,13 @@ constexpr int PROMPT_LEFT = 16, PROMPT_RIGHT = 66, PROMPT_TOP = 10, PROMPT_BOTTO
 constexpr int PROMPT_TEXT_COL = 17, PROMPT_FIELD_ROW = 14, PROMPT_FIELD_COL = 25;
 constexpr int PROMPT_WIDTH = 49;
 
-void WriteBatchFile(platform::Platform& p, const std::string& path, const std::vector<std::string>& lines) {
+// The commands go to the interpreter, and on to the host, in the host's encoding: UTF-8 where
+// the locale is UTF-8; elsewhere the bytes the menu file holds them in, as they always went.
+void WriteBatchFile(const MenuState& state, platform::Platform& p, const std::string& path,
+                    const std::vector<std::string>& lines) {
+  platform::TextEncoding encoding = platform::LocaleIsUtf8() ? platform::TextEncoding::Utf8 : state.menuFileEncoding;
   p.dos.Open(BATCH_FILE, path, platform::OpenMode::Output);
-  for (const std::string& line : lines) {
+  for (const std::string& line : platform::EncodeLines(lines, encoding)) {
     p.dos.Write(BATCH_FILE, line);
     p.dos.EndLine(BATCH_FILE);
   }
@@ -58,7 +63,7 @@ void AskForParameters(MenuState& state, platform::Platform& p) {
   p.console.Locate(PROMPT_FIELD_ROW, PROMPT_FIELD_COL);
   p.console.SetColor(15, 0);
   // Upper case on the screen only: the command and the parameters keep their case.
-  p.console.Print(" " + UpperCase(completed) + " ");
+  p.console.PrintText(" " + UpperCase(completed) + " ");
   state.paramText = p.console.FieldInput();
   completed += " " + state.paramText;
 }
@@ -93,7 +98,7 @@ std::vector<std::string> EventLines(const std::string& eventFile) {
 
 void LaunchEntry(MenuState& state, platform::Platform& p) {
   if (WantsParameters(state.menuTable.At(state.currentEntry, 1))) AskForParameters(state, p);
-  WriteBatchFile(p, "AUTOEXE.BAT", LaunchLines(state.menuTable.Entry(state.currentEntry)));
+  WriteBatchFile(state, p, "AUTOEXE.BAT", LaunchLines(state.menuTable.Entry(state.currentEntry)));
   p.dos.CloseAll();
   LeaveScreen(p);
   p.console.EnableBlink();
@@ -109,7 +114,7 @@ void ExitToDos(MenuState& state, platform::Platform& p) {
     if (!state.homeDir.empty()) p.dos.ChangeDirectory(state.homeDir);
     path = state.homeDir + "autoexe.bat";
   }
-  WriteBatchFile(p, path, ExitLines());
+  WriteBatchFile(state, p, path, ExitLines());
   state.borderColor = 0;
   p.console.SetBorder(state.borderColor);
   LeaveScreen(p);
@@ -118,7 +123,7 @@ void ExitToDos(MenuState& state, platform::Platform& p) {
 }
 
 void WriteEventAutoexe(const MenuState& state, platform::Platform& p) {
-  WriteBatchFile(p, state.homeDir + "AUTOEXE.BAT", EventLines(state.alarm.eventFile));
+  WriteBatchFile(state, p, state.homeDir + "AUTOEXE.BAT", EventLines(state.alarm.eventFile));
 }
 
 }  // namespace menu

@@ -126,7 +126,7 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
 
 }  // namespace
 
-platform::Key DispatchKey(const platform::Key& k) { return k.size() == 1 ? UpperCase(k) : k; }
+platform::Key DispatchKey(const platform::Key& k) { return !k.empty() && k[0] != '\0' ? UpperCase(k) : k; }
 
 void TypeAheadSearch(MenuState& state, platform::Platform& p, const platform::Key& k) {
   if (state.searchPrefix != k) state.searchPrefix += k;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "menu/data/menu_table.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 
@@ -33,6 +34,7 @@ struct MenuState {
 
   MenuTable menuTable;
   int entryCount = 0;
+  platform::TextEncoding menuFileEncoding = platform::TextEncoding::Utf8;  // kept when written back
 
   int currentEntry = 0;
   int currentRow = 0;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/text_encoding.h"
+
 namespace menu {
 namespace {
 
@@ -21,7 +23,12 @@ void PrintAt(platform::Platform& p, int row, int col, const std::string& text, i
   p.console.Print(text);
 }
 
-std::string Shown(const std::string& title) { return title.substr(0, TITLE_WIDTH); }
+// A title in its button: its first twelve characters, one cell each.
+void PrintTitleAt(platform::Platform& p, int row, int col, const std::string& title, int fore, int back) {
+  p.console.SetColor(fore, back);
+  p.console.Locate(row, col);
+  p.console.PrintText(platform::FirstCharacters(title, TITLE_WIDTH));
+}
 
 void Cue(platform::Platform& p, const char* music) {
   p.speaker.Sound(CUE_HIGH_HZ, CUE_TICKS);
@@ -48,7 +55,7 @@ void DrawPage(MenuState& state, platform::Platform& p, int firstRow, int lastRow
     ++state.drawIndex;
     std::string& title = state.menuTable.At(state.drawIndex, 1);
     if (title.empty()) continue;
-    if (title.size() < TITLE_WIDTH) title.resize(TITLE_WIDTH, ' ');
+    if (platform::CharacterCount(title) < TITLE_WIDTH) title = platform::FitCharacters(title, TITLE_WIDTH);
     DrawButton(state, p, r, b);
   }
 }
@@ -56,7 +63,8 @@ void DrawPage(MenuState& state, platform::Platform& p, int firstRow, int lastRow
 void DrawButton(MenuState& state, platform::Platform& p, int r, int b) {
   const std::string& title = state.menuTable.At(state.drawIndex, 1);
   PrintAt(p, r - 1, b, std::string(1, LEFT_HALF), 15, 7);
-  PrintAt(p, r - 1, b + 1, Shown(title) + RIGHT_HALF, 0, 7);
+  PrintTitleAt(p, r - 1, b + 1, title, 0, 7);
+  p.console.Print(std::string(1, RIGHT_HALF));
   PrintAt(p, r, b, std::string(1, UPPER_HALF), 15, 7);
   p.console.SetColor(0, 7);
   p.speaker.Sound(CUE_HIGH_HZ, BUTTON_CUE_TICKS);
@@ -73,12 +81,12 @@ void DrawMenuPages(MenuState& state, platform::Platform& p) {
 }
 
 void Highlight(MenuState& state, platform::Platform& p) {
-  PrintAt(p, state.currentRow, state.currentCol, Shown(state.menuTable.At(state.currentEntry, 1)),
-          state.highlightFore, state.highlightBack);
+  PrintTitleAt(p, state.currentRow, state.currentCol, state.menuTable.At(state.currentEntry, 1),
+               state.highlightFore, state.highlightBack);
 }
 
 void Unhighlight(MenuState& state, platform::Platform& p, int entry, int row, int col) {
-  PrintAt(p, row, col, Shown(state.menuTable.At(entry, 1)), 0, 7);
+  PrintTitleAt(p, row, col, state.menuTable.At(entry, 1), 0, 7);
 }
 
 void InitialHighlight(MenuState& state, platform::Platform& p) {

@@ -4,6 +4,7 @@
 #include "menu/data/menu_file.h"
 #include "menu/data/menu_table.h"
 #include "platform/mouse.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -29,7 +30,9 @@ bool ConfirmOverInstructionBox(platform::Platform& p, int promptCol, const std::
   console.Print(prompt);
   console.Locate(19, 26);
   console.SetColor(15, 4);
-  console.Print(std::string(10, ' ') + title.substr(0, TITLE_WIDTH) + std::string(7, ' '));
+  console.Print(std::string(10, ' '));
+  console.PrintText(platform::FirstCharacters(title, TITLE_WIDTH));
+  console.Print(std::string(7, ' '));
   console.Locate(20, 26);
   console.SetColor(14, 0);
   console.Print(std::string(30, ' '));

@@ -5,6 +5,7 @@
 #include "menu/data/editor_prompts.h"
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -42,8 +43,7 @@ MenuEntry ReadNewEntry(platform::Platform& p) {
   DrawShadowBox(p.console, 0, 7, WINDOW_LEFT, WINDOW_RIGHT, WINDOW_TOP, WINDOW_BOTTOM);
   std::string title = UpperCase(ReadField(p, 7, TITLE_LABEL));
   if (title.empty()) throw platform::Restart{};
-  title.resize(TITLE_WIDTH, ' ');
-  entry[0] = std::move(title);
+  entry[0] = platform::FitCharacters(title, TITLE_WIDTH);
   for (int field = 2; field <= FIELDS_PER_ENTRY; ++field) {
     entry[field - 1] = ReadField(p, field + 6, COMMAND_LABEL);
     if (!entry[field - 1].empty()) continue;

@@ -1,6 +1,10 @@
 // Reading MENU.DAT into the menu table and writing it back.
 #include "menu/data/menu_file.h"
 
+#include <vector>
+
+#include "platform/text_encoding.h"
+
 namespace menu {
 namespace {
 
@@ -8,13 +12,7 @@ constexpr int MENU_FILE = 1;
 
 }  // namespace
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+std::string UpperCase(std::string_view text) { return platform::UpperCaseText(text); }
 
 MenuEntry SplitMenuLine(std::string_view line) {
   MenuEntry entry{};
@@ -40,21 +38,24 @@ void LoadMenuFile(MenuState& state, platform::Platform& p) {
     p.dos.Close(MENU_FILE);
     p.dos.Open(MENU_FILE, state.homeDir + "MENU.DAT", platform::OpenMode::Input);
   }
-  while (!p.dos.AtEnd(MENU_FILE)) {
-    if (state.entryCount == MAX_ENTRIES) break;
+  std::vector<std::string> lines;
+  while (!p.dos.AtEnd(MENU_FILE) && lines.size() < MAX_ENTRIES) lines.push_back(p.dos.ReadLine(MENU_FILE));
+  p.dos.Close(MENU_FILE);
+  platform::TextLines text = platform::DecodeLines(std::move(lines));
+  state.menuFileEncoding = text.encoding;
+  for (const std::string& line : text.lines) {
     ++state.entryCount;
     MenuEntry& entry = state.menuTable.Entry(state.entryCount);
-    entry = SplitMenuLine(p.dos.ReadLine(MENU_FILE));
+    entry = SplitMenuLine(line);
     entry[0] = UpperCase(entry[0]);
   }
-  p.dos.Close(MENU_FILE);
 }
 
 // An entry with an empty title (an empty line in the file) is skipped, so that the entries
 // after it are kept.
 void WriteMenuFile(MenuState& state, platform::Platform& p) {
   const std::string path = p.dos.FindFirst("MENU.DAT").empty() ? state.homeDir + "menu.dat" : "MENU.DAT";
-  p.dos.Open(MENU_FILE, path, platform::OpenMode::Replace);
+  std::vector<std::string> lines;
   for (int e = 1; e <= MAX_ENTRIES; ++e) {
     const MenuEntry& entry = state.menuTable.Entry(e);
     if (entry[0].empty()) continue;
@@ -62,6 +63,10 @@ void WriteMenuFile(MenuState& state, platform::Platform& p) {
     for (int f = 1; f < FIELDS_PER_ENTRY; ++f) {
       if (!entry[f].empty()) line += "," + entry[f];
     }
+    lines.push_back(std::move(line));
+  }
+  p.dos.Open(MENU_FILE, path, platform::OpenMode::Replace);
+  for (const std::string& line : platform::EncodeLines(lines, state.menuFileEncoding)) {
     p.dos.Write(MENU_FILE, line);
     p.dos.EndLine(MENU_FILE);
   }

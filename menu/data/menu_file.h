@@ -1,6 +1,7 @@
 // MENU.DAT: one entry a line, fields separated by commas, read into the menu table.
 // Format: lines ended by CR LF; the title, then ",command" for each non-empty command field,
-// in order; no quoting, blanks belong to the fields. Titles are written in upper case (a
+// in order; no quoting, blanks belong to the fields. The file is UTF-8, or code page 437 bytes
+// (a file from DOS), and is written back in the encoding it was read in. Titles are written in upper case (a
 // hand-written title in lower case is made upper case on reading); command lines are kept
 // exactly as written, because host names and arguments depend on case.
 #pragma once
@@ -26,7 +27,8 @@ void WriteMenuFile(MenuState& state, platform::Platform& p);
 // a field's start belongs to the field; at most ten fields, the rest of the line ignored.
 MenuEntry SplitMenuLine(std::string_view line);
 
-// ASCII letters to upper case, as DOS does.
+// Upper case as DOS shows titles: ASCII letters and the accented letters with a code page 437
+// capital; every other character stays.
 std::string UpperCase(std::string_view text);
 
 }  // namespace menu

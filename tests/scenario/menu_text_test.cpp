@@ -1,0 +1,141 @@
+// The user's own text in the menu: MENU.DAT in UTF-8 or in code page 437 from DOS, its titles
+// on the buttons (one cell per character, a glyph or the stand-in), an Insert typed in UTF-8
+// through the terminal's key decoder, the file written back byte for byte, and the launch.
+#include <cstdlib>
+#include <optional>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/text_encoding.h"
+#include "tests/scenario/editor_fixture.h"
+
+namespace menu {
+namespace {
+
+using namespace editor_scenario;
+
+constexpr char LEFT_HALF = '\xdd', RIGHT_HALF = '\xde';
+
+// The locale a test runs in (LC_ALL), put back afterwards.
+class Locale {
+ public:
+  explicit Locale(const char* name) {
+    if (const char* old = std::getenv("LC_ALL")) previous_ = old;
+    setenv("LC_ALL", name, 1);
+  }
+  ~Locale() {
+    if (previous_) {
+      setenv("LC_ALL", previous_->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+  Locale(const Locale&) = delete;
+  Locale& operator=(const Locale&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// Bytes as a UTF-8 terminal sends them, through the terminal's key decoder into the script.
+void TypeFromTerminal(platform::HeadlessDevice& device, std::string_view bytes) {
+  platform::KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.TimeOut();
+  while (auto k = decoder.Next()) device.Press(*k);
+}
+
+// Entry 1's button: its left edge (column 2), its twelve title cells and its right edge.
+std::string Button1(MenuRun& run) { return run.Row(3, 2, 15); }
+std::string Cells(const std::string& title) { return LEFT_HALF + title + RIGHT_HALF; }
+
+TEST(MenuText, EveryMenuFileIsShownByItsGlyphsAndKeptByteForByteThroughAnInsert) {
+  struct Case {
+    const char* name;
+    std::string menu;     // MENU.DAT as found
+    std::string button1;  // entry 1's twelve title cells
+    std::string typed;    // the terminal's bytes for the new entry, to the return question's answer
+    std::string written;  // MENU.DAT after the insert after entry 1
+  };
+  // Käse, echo Käse €, an empty command and Enter at the return question.
+  const std::string KASE = "K\xc3\xa4se\recho K\xc3\xa4se \xe2\x82\xac\r\r\r";
+  const std::vector<Case> cases = {
+      {"UTF-8 titles with accents are upper-cased as DOS does", "Café,echo café au lait\r\nÜbersicht,ls\r\n",
+       "CAF\x90        ", KASE,
+       "CAFÉ        ,echo café au lait\r\nKÄSE        ,echo Käse €,X\r\nÜBERSICHT   ,ls\r\n"},
+      {"a character without a glyph is one stand-in cell, kept in the file", "Preis €,echo 5 €\r\n",
+       "PREIS \xfe     ", KASE, "PREIS €     ,echo 5 €\r\nKÄSE        ,echo Käse €,X\r\n"},
+      {"a double-width character is one cell too", "日本語 news,echo 日本\r\n", "\xfe\xfe\xfe NEWS    ", KASE,
+       "日本語 NEWS    ,echo 日本\r\nKÄSE        ,echo Käse €,X\r\n"},
+      {"twelve accented letters fill the twelve cells; the rest stays in the file", "éééééééééééééé,x\r\n",
+       std::string(12, '\x90'), KASE, "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉ,x\r\nKÄSE        ,echo Käse €,X\r\n"},
+      {"a file from DOS stays code page 437", "Caf\x82,echo caf\x82\r\n\x9a" "bung,dir \xc9\r\n",
+       "CAF\x90        ", "K\xc3\xa4se\recho K\xc3\xa4se\r\r\r",
+       "CAF\x90        ,echo caf\x82\r\nK\x8eSE        ,echo K\x84se,X\r\n\x9a" "BUNG       ,dir \xc9\r\n"},
+      {"a file from DOS that gains a character it cannot hold becomes UTF-8",
+       "Caf\x82,echo caf\x82\r\n", "CAF\x90        ", KASE,
+       "CAFÉ        ,echo café\r\nKÄSE        ,echo Käse €,X\r\n"},
+      {"mixed line ends are read as lines and written with CR LF", "A,one\nB,two\rC,three\r\n",
+       "A           ", "new\r\r\r", "A           ,one\r\nNEW         ,X\r\nB           ,two\r\nC           ,three\r\n"},
+      {"a tab is a blank cell and stays in the file", "Tab\there,echo x\r\n", "TAB HERE    ", "new\r\r\r",
+       "TAB\tHERE    ,echo x\r\nNEW         ,X\r\n"},
+      {"other control characters too", "A\x01" "B\x7f" "C,echo x\r\n", "A B C       ", "new\r\r\r",
+       "A\x01" "B\x7f" "C       ,echo x\r\nNEW         ,X\r\n"},
+  };
+  const Locale utf8("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorRun run(c.menu);
+    run.P().device.Type("0Y");
+    TypeFromTerminal(run.P().device, c.typed);
+    run.P().device.Pause(10);
+    ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(Button1(run), Cells(c.button1)) << "the right edge stays at column 15";
+    EXPECT_EQ(run.drive.Read("MENU.DAT"), c.written);
+  }
+}
+
+TEST(MenuText, TheButtonsOfAFreshMenuShowTheTitlesBeforeAnyInsert) {
+  // Entry 2 is below entry 1 and highlighted once the Down key is taken.
+  EditorRun run("Café,x\r\nÜbersicht,y\r\n");
+  run.P().device.PressExtended(platform::key::DOWN);
+  ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(run.Row(3, 3, 14), "CAF\x90        ");
+  EXPECT_EQ(run.Row(4, 3, 14), "\x9a" "BERSICHT   ");
+  EXPECT_EQ(run.P().AttrAt(4, 3), HIGHLIGHTED);
+}
+
+TEST(MenuText, ACommandTypedInUtf8RunsExactlyAsTyped) {
+  const Locale utf8("C.UTF-8");
+  EditorRun run("HOME,CD \\\r\n");
+  run.P().device.Type("0Y");
+  TypeFromTerminal(run.P().device, "K\xc3\xa4se\recho K\xc3\xa4se \xe2\x82\xac\rtouch \xc3\x9c" "bung.txt\r\r\r");
+  run.P().device.PressExtended(platform::key::DOWN);
+  run.P().device.Type("\r");
+  ASSERT_EQ(run.Run(), 0) << "the launch ends the program";
+  EXPECT_EQ(run.drive.Read("AUTOEXE.BAT"),
+            "@ECHO OFF\r\nCLS\r\necho Käse €\r\ntouch Übung.txt\r\nX\r\necho Type X to Return to Main Menu\r\n");
+}
+
+TEST(MenuText, ANewMenuFileIsUtf8InAUtf8LocaleAndCodePage437Elsewhere) {
+  for (const auto& [locale, written] : {std::pair<const char*, std::string>{"C.UTF-8", "KÄSE        ,X\r\n"},
+                                        {"C", "K\x8eSE        ,X\r\n"}}) {
+    SCOPED_TRACE(locale);
+    const Locale setting(locale);
+    EditorRun run;
+    run.P().device.Type("0Y");
+    TypeFromTerminal(run.P().device, "k\xc3\xa4se\r\r\r");
+    ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(MenuFileIn(run.drive), written);
+  }
+}
+
+TEST(MenuText, OutsideAUtf8LocaleTheCommandsGoOutInTheirFilesBytesAsBefore) {
+  const Locale ascii("C");
+  EditorRun run("Caf\x82,echo caf\x82\r\nNews,echo 日本\r\n");
+  run.P().device.Type("\r");
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.drive.Read("AUTOEXE.BAT"), "@ECHO OFF\r\nCLS\r\necho caf\x82\r\necho Type X to Return to Main Menu\r\n");
+}
+
+}  // namespace
+}  // namespace menu
