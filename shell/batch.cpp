@@ -111,23 +111,16 @@ bool RestIsBlank(const BatchFrame& frame) {
   return blank;
 }
 
+// A batch file's end: its caller goes on with ECHO as it had it, as DOS keeps it for each.
 void PopBatch(ShellState& state) {
+  const bool callerEcho = state.batches.back().callerEcho;
   state.batches.pop_back();
-  if (state.batches.empty()) state.echoOn = state.echoBeforeBatch;
+  state.echoOn = state.batches.empty() ? state.echoBeforeBatch : callerEcho;
 }
 
 
-// Ctrl-C while a batch file runs: DOS asks whether to end it.
-bool TerminateBatchWanted() {
-  for (;;) {
-    Print("\r\nTerminate batch job (Y/N)? ");
-    const auto answer = ReadAnswer();
-    if (!answer) return true;
-    const std::string_view text = Trim(*answer);
-    if (!text.empty() && (text[0] == 'Y' || text[0] == 'y')) return true;
-    if (!text.empty() && (text[0] == 'N' || text[0] == 'n')) return false;
-  }
-}
+// Ctrl-C while a batch file runs: DOS asks whether to end it; the end of the input ends it.
+bool TerminateBatchWanted() { return AskForKey("\r\nTerminate batch job (Y/N)? ", "YN").value_or('Y') == 'Y'; }
 
 void RunBatchLine(ShellState& state, std::string_view raw) {
   const BatchFrame& frame = state.batches.back();
@@ -188,6 +181,8 @@ bool BatchInterrupted(ShellState& state) {
 
 void EndAllBatches(ShellState& state) {
   if (state.batches.empty()) return;
+  // A FOR that runs a batch file ends with it, whatever value comes next.
+  if (state.forDepth > 0) state.forEnded = true;
   state.batches.clear();
   state.echoOn = state.echoBeforeBatch;
 }
@@ -287,6 +282,8 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
     return;
   }
   if (!call && inFor && state.batches.size() == state.forBatches) state.forEnded = true;
+  // A file that takes another's place returns to that one's caller.
+  frame.callerEcho = replace ? state.batches.back().callerEcho : state.echoOn;
   if (replace) {
     state.batches.back() = std::move(frame);
   } else {

@@ -346,6 +346,14 @@ int Main(int argc, char** argv) {
       }
     }
   }
+  // A line to run from a folder on no drive runs in the boot drive's root, as booting does.
+  if (!boot && !platform::Dos(drives, host).Located() && drives.CreateFolder(BOOT_DRIVE)) {
+    if (chdir(drives.Folder(BOOT_DRIVE)->c_str()) != 0) {
+      std::fprintf(stderr, "quorra: the folder %s of drive %c: cannot be entered: %s\n",
+                   drives.Folder(BOOT_DRIVE)->c_str(), BOOT_DRIVE, std::strerror(errno));
+      return 2;
+    }
+  }
   state.dos = std::make_unique<platform::Dos>(std::move(drives), host);
   if (!state.dos->Located()) {
     std::string problem = "quorra: the current folder lies on no drive. The drives are:";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 
@@ -36,6 +37,15 @@ void SkipEscapeSequence(int fd) {
   if (c != '[') return;
   for (std::size_t i = 0; i < KEY_BYTES && ReadInputFrom(fd, &c, 1, 0) == 1; ++i) {
     if (c >= 0x40 && c <= 0x7E) return;  // the final byte
+  }
+}
+
+// The continuation bytes that follow the lead byte `lead` of a UTF-8 character.
+void SkipCharacterRest(int fd, char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  const int rest = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+  char c = 0;
+  for (int i = 0; i < rest && ReadInputFrom(fd, &c, 1, 0) == 1; ++i) {
   }
 }
 
@@ -108,6 +118,8 @@ int ReadKey(int fd, int timeoutMs) {
   // One key: the rest of an escape sequence, which came with it, goes with it; keys typed
   // after it stay for the next read.
   if (single.Terminal() && key == ESCAPE) SkipEscapeSequence(fd);
+  // So do the other bytes of a character typed in UTF-8.
+  if (single.Terminal() && (static_cast<unsigned char>(key) & 0xC0) == 0xC0) SkipCharacterRest(fd, key);
   return static_cast<unsigned char>(key);
 }
 
@@ -122,6 +134,37 @@ std::optional<std::string> ReadAnswer() {
     if (got == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
     if (c == '\n') return line;
     if (c != '\r') line += c;
+  }
+}
+
+std::optional<char> AskForKey(std::string_view question, std::string_view answers) {
+  for (;;) {
+    Print(question);
+    interruptPending = 0;
+    if (!isatty(0)) {
+      // Piped or redirected answers come a line each, as they always have.
+      const std::optional<std::string> line = ReadAnswer();
+      if (!line) return std::nullopt;
+      const std::string_view text = Trim(*line);
+      if (!text.empty() && answers.find(UpperCase(text.substr(0, 1))[0]) != std::string_view::npos) {
+        return UpperCase(text.substr(0, 1))[0];
+      }
+      continue;
+    }
+    const int key = ReadKey(0);
+    if (key == INPUT_END) {
+      Print("\r\n");
+      return std::nullopt;
+    }
+    // Ctrl-C at the question asks it again.
+    if (key == INPUT_INTERRUPTED) continue;
+    const char typed = static_cast<char>(key);
+    if (key >= ' ' && key < 0x7F) Print(std::string(1, typed));
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(typed)));
+    if (key < 0x80 && answers.find(upper) != std::string_view::npos) {
+      Print("\r\n");
+      return upper;
+    }
   }
 }
 

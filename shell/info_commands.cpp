@@ -142,7 +142,8 @@ void VolCommand(ShellState& state, std::string_view tail) {
 }
 
 void DateCommand(ShellState&, std::string_view tail) {
-  PrintLine("Current date is " + DayDateText(Now()));
+  // A wrong date on the line is refused at once, without the current one, as DOS does.
+  if (Trim(tail).empty() || ValidDate(Trim(tail))) PrintLine("Current date is " + DayDateText(Now()));
   AskForNew(tail, DATE_QUESTION, ValidDate, "Invalid date", DATE_REFUSED);
 }
 
@@ -152,7 +153,7 @@ void TimeCommand(ShellState&, std::string_view tail) {
   char text[32];
   std::snprintf(text, sizeof text, "%2d:%02d:%02d.%02ld%c", hour12, now.minute, now.second, now.nanosecond / 10000000L,
                 now.hour < 12 ? 'a' : 'p');
-  PrintLine(std::string("Current time is ") + text);
+  if (Trim(tail).empty() || ValidTime(Trim(tail))) PrintLine(std::string("Current time is ") + text);
   AskForNew(tail, TIME_QUESTION, ValidTime, "Invalid time", TIME_REFUSED);
 }
 

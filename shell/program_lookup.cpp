@@ -14,6 +14,7 @@
 #include "shell/file_access.h"
 #include "platform/child_process.h"
 #include "shell/file_paths.h"
+#include "shell/host_wildcards.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -160,6 +161,10 @@ FoundCommand FindCommand(ShellState& state, std::string_view word) {
 std::vector<std::string> HostArguments(const ShellState& state, std::string_view tail) {
   std::vector<std::string> arguments;
   for (const Argument& argument : SplitArguments(tail)) {
+    if (std::vector<std::string> names = ExpandHostWildcard(state, argument); !names.empty()) {
+      arguments.insert(arguments.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+      continue;
+    }
     const std::string& text = argument.text;
     // Switches, and anything with a host separator, go as they are.
     if (text.empty() || text.front() == '-' || text.find('/') != std::string::npos) {

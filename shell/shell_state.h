@@ -28,6 +28,7 @@ struct BatchFrame {
   std::vector<std::string> parameters;  // %0 and the arguments, as typed
   std::size_t shift = 0;                // SHIFT moves %0-%9 along the parameters
   std::uint64_t offset = 0;             // where the next line starts
+  bool callerEcho = true;               // ECHO as its caller had it, back when it ends
 };
 
 // The terminal as the interpreter found it, given back to it after every child.
@@ -116,6 +117,10 @@ int ReadKey(int fd, int timeoutMs = -1);
 void WaitForKey();
 // Reads a line of standard input for a question (Y/N); nullopt at the end of the input.
 std::optional<std::string> ReadAnswer();
+// Asks `question` until one of `answers` (upper-case letters) is typed, and gives it in upper
+// case: on a terminal the key alone answers, without Enter (any other key asks again); piped
+// or redirected input answers with the first letter of a line. nullopt at the end of the input.
+std::optional<char> AskForKey(std::string_view question, std::string_view answers);
 // The keyboard: the original standard input, whatever the command's input is.
 int ConsoleInput(const ShellState& state);
 // Copies what is typed at CON into `out` up to a Ctrl-Z or the end of the input, line ends

@@ -48,6 +48,29 @@ TEST(ShellBatch, CallComesBackAndNamingABatchFileGoesOnInItForGood) {
   EXPECT_EQ(drives.Line("GROW").output, "first\nadded\n");
 }
 
+TEST(ShellBatch, ACalledFileGivesItsCallerBackItsEcho) {
+  struct Case {
+    std::vector<std::string> a, b;
+    const char* output;
+  };
+  const Case cases[] = {
+      {{"call b", "echo after"}, {"echo off"}, "\nC:\\>call b\n\nC:\\>echo off\n\nC:\\>echo after\nafter\n"},
+      {{"@echo off", "call b", "echo after"}, {"echo on", "echo in b"}, "\nC:\\>echo in b\nin b\nafter\n"},
+      // A file B chains to returns to B's caller, with its ECHO.
+      {{"@echo off", "call b", "echo back"}, {"echo on", "c"}, "\nC:\\>c\n\nC:\\>echo in c\nin c\nback\n"},
+      // Within FOR, after each value.
+      {{"@echo off", "for %%v in (1 2) do call b", "echo after"}, {"echo on", "echo in b"},
+       "\nC:\\>echo in b\nin b\n\nC:\\>echo in b\nin b\nafter\n"},
+  };
+  for (const Case& c : cases) {
+    ShellDrives drives;
+    drives.WriteLines("C/A.BAT", c.a);
+    drives.WriteLines("C/B.BAT", c.b);
+    drives.WriteLines("C/C.BAT", {"echo in c"});
+    EXPECT_EQ(drives.Line("A").output, c.output) << c.a[0] << " / " << c.b[0];
+  }
+}
+
 TEST(ShellBatch, ReplacesParametersAndVariables) {
   ShellDrives drives;
   drives.WriteLines("C/P.BAT", {"@ECHO OFF", "ECHO [%0] [%1] [%2] [%3] [%4]", "ECHO %GREETING%, %%1 is %1 [%NOPE%]",
@@ -163,7 +186,7 @@ TEST(ShellPrograms, GetTheirArgumentsAsDosSplitsThemWithHostPathsForNames) {
   drives.Script("bin/showenv", "echo \"$COMSPEC|$PATH|$QUORRA_PATH|$GREETING\"\n");
   drives.Write("C/UM/existing.txt", "x");
   drives.Write("C/UM/A B.TXT", "x");
-  const ShellRun run = drives.Line("ARGS \"A B.TXT\" plain EXISTING.TXT C:\\UM\\NEW.TXT /S -v *.TXT \"\" D:", "C/UM");
+  const ShellRun run = drives.Line("ARGS \"A B.TXT\" plain EXISTING.TXT C:\\UM\\NEW.TXT /S -v \"*.TXT\" \"\" D:", "C/UM");
   EXPECT_EQ(run.output, drives.Host("C/UM") + "\n[" + drives.Host("C/UM/A B.TXT") + "]\n[plain]\n[" +
                             drives.Host("C/UM/existing.txt") + "]\n[" + drives.Host("C/UM/NEW.TXT") +
                             "]\n[/S]\n[-v]\n[*.TXT]\n[]\n[" + drives.Host("D") + "]\n");
@@ -171,6 +194,41 @@ TEST(ShellPrograms, GetTheirArgumentsAsDosSplitsThemWithHostPathsForNames) {
   drives.WriteLines("C/ENV.BAT", {"@ECHO OFF", "SET GREETING=hi", "PATH C:\\BIN", "SHOWENV"});
   const std::string self = std::filesystem::canonical(QUORRA_BINARY).string();
   EXPECT_EQ(drives.Line("ENV").output, self + "|" + drives.Host("bin") + ":/usr/bin:/bin|C:\\BIN|hi\n");
+}
+
+TEST(ShellPrograms, GetUnquotedWildcardsExpandedAsALinuxShellWouldExpandThem) {
+  ShellDrives drives;
+  drives.Script("bin/args", "for a in \"$@\"; do echo \"[$a]\"; done\n");
+  for (const char* name : {"C/UM/b.bat", "C/UM/A.BAT", "C/UM/Käse.Bat", "C/UM/.hidden.bat", "C/UM/notes.txt",
+                           "C/UM/[x].txt", "C/UM/DOCS/one.txt", "C/UM/DOCS/two.TXT", "D/d1.txt"}) {
+    drives.Write(name, "x");
+  }
+  const std::string um = drives.Host("C/UM");
+  struct Case {
+    const char* arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"*.BAT", "[A.BAT]\n[Käse.Bat]\n[b.bat]\n"},
+      {"?.bat notes.*", "[A.BAT]\n[b.bat]\n[notes.txt]\n"},
+      {".*", "[.hidden.bat]\n"},
+      {"[x].*", "[[x].txt]\n"},
+      {"DOCS\\*.txt", "[" + um + "/DOCS/one.txt]\n[" + um + "/DOCS/two.TXT]\n"},
+      {"D:*.TXT", "[" + drives.Host("D") + "/d1.txt]\n"},
+      {"docs/*", "[docs/*]\n"},
+      {"DOCS/*", "[DOCS/one.txt]\n[DOCS/two.TXT]\n"},
+      // Nothing matches, or the wildcard is quoted: the argument goes as written.
+      {"*.xyz", "[*.xyz]\n"},
+      {"\"*.BAT\" \"?.bat\"", "[*.BAT]\n[?.bat]\n"},
+      {"NOPE\\*.TXT", "[NOPE\\*.TXT]\n"},
+      {"*\\one.txt", "[*\\one.txt]\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(drives.Line(std::string("ARGS ") + c.arguments, "C/UM").output, c.expected) << c.arguments;
+  }
+  // printf as the README shows it, from a batch file.
+  drives.WriteLines("C/UM/LIST.BAT", {"@ECHO OFF", "printf \"[%%s]\\n\" ?.BAT"});
+  EXPECT_EQ(drives.Line("LIST", "C/UM").output, "[A.BAT]\n[b.bat]\n");
 }
 
 TEST(ShellPrograms, AChildsDirectoriesCarryOverAsUnderDos) {

@@ -95,6 +95,20 @@ long RssOf(const std::string& statusText) {
   return at == std::string::npos ? -1 : std::strtol(statusText.c_str() + at + 6, nullptr, 10);
 }
 
+TEST(ShellStart, ALineFromAFolderOnNoDriveRunsInTheBootDrivesRoot) {
+  ShellDrives drives;
+  drives.Write("C/UM/.keep", "");
+  const ShellRun ver = drives.Line("ver", "home");
+  EXPECT_EQ(ver.status, 0) << ver.output;
+  EXPECT_NE(ver.output.find("Quorra command interpreter version"), std::string::npos) << ver.output;
+  EXPECT_EQ(drives.Line("CD", "home").output, "C:\\\n");
+  const ShellRun prompt = drives.Run({"/K", "CD UM"}, "home", "CD\r\nEXIT\r\n");
+  EXPECT_EQ(prompt.status, 0);
+  EXPECT_NE(prompt.output.find("C:\\UM\n"), std::string::npos) << prompt.output;
+  // From a folder on a drive, the line runs there, as before.
+  EXPECT_EQ(drives.Line("CD", "C/UM").output, "C:\\UM\n");
+}
+
 TEST(ShellCycleMemory, TenThousandRoundsRunInConstantMemory) {
   constexpr int ROUNDS = 10000;
   ShellDrives drives;
@@ -200,7 +214,8 @@ TEST(ShellTerminal, CtrlCInABatchFileAsksWhetherToEndIt) {
     ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
     ASSERT_TRUE(session.Type("P\r", "Press any key to continue . . ."));
     ASSERT_TRUE(session.Type("\x03", "Terminate batch job (Y/N)? "));
-    ASSERT_TRUE(session.Type(end ? "y\r" : "N\r"));
+    // The key alone answers, without Enter.
+    ASSERT_TRUE(session.Type(end ? "y" : "N"));
     session.shell.Send("EXIT\r");
     EXPECT_EQ(session.shell.WaitExit(), 0);
     EXPECT_EQ(session.shell.Output().find("after\r") != std::string::npos, !end) << session.shell.Output();

@@ -34,13 +34,18 @@ TEST(ShellDateAndTime, ShowTheHostClockAndRefuseToSetIt) {
       {"DATE", "13-01-2026\n2/29/2028\n",
        "Current date is Thu 12-24-2026\nEnter new date (mm-dd-yy): Invalid date\n"
        "Enter new date (mm-dd-yy): The date is the host's: Quorra does not change it\n"},
-      {"DATE 02-30-2027", "\n",
-       "Current date is Thu 12-24-2026\nInvalid date\nEnter new date (mm-dd-yy): "},
+      // A wrong value on the line: refused, and the question, without the current value.
+      {"DATE 02-30-2027", "\n", "Invalid date\nEnter new date (mm-dd-yy): "},
+      {"DATE 13-45-99", "12-25-26\n",
+       "Invalid date\nEnter new date (mm-dd-yy): The date is the host's: Quorra does not change it\n"},
+      {"DATE 1-1-1979", "", "Invalid date\nEnter new date (mm-dd-yy): \n"},
       {"DATE 1.2.1999", "", "Current date is Thu 12-24-2026\nThe date is the host's: Quorra does not change it\n"},
       {"TIME", "\n", "Current time is  4:05:09.00p\nEnter new time: "},
       {"TIME", "25:00\n7:30p\n",
        "Current time is  4:05:09.00p\nEnter new time: Invalid time\n"
        "Enter new time: The time is the host's: Quorra does not change it\n"},
+      {"TIME 25:61", "\n", "Invalid time\nEnter new time: "},
+      {"TIME 0:00p", "13:00\n", "Invalid time\nEnter new time: The time is the host's: Quorra does not change it\n"},
       {"TIME 8", "", "Current time is  4:05:09.00p\nThe time is the host's: Quorra does not change it\n"},
   };
   for (const DialogueCase& c : cases) EXPECT_EQ(drives.Line(c.line, "C", c.input).output, c.output) << c.line;

@@ -79,31 +79,68 @@ TEST(ShellForAtThePrompt, TakesTheVariableWithOnePercentSign) {
   EXPECT_NE(booted.find("\nC:\\>TYPE A.TXT\nalpha\n\nC:\\>TYPE B.TXT\nbeta\n\nC:\\>"), std::string::npos) << booted;
 }
 
-TEST(ShellForInterrupted, AsksWhetherToEndTheBatchFileAndGoesOnWhenNot) {
-  for (const bool end : {true, false}) {
-    ShellDrives drives;
-    drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
-    drives.WriteLines("C/P.BAT", {"@ECHO OFF", "FOR %%F IN (one two) DO PAUSE", "ECHO after"});
-    PtyShell shell(drives);
-    ASSERT_TRUE(shell.WaitFor("C:\\>"));
-    shell.Send("P\r");
-    ASSERT_TRUE(shell.WaitFor("Press any key to continue . . ."));
-    std::size_t from = shell.Output().size();
-    shell.Send("\x03");
-    ASSERT_TRUE(shell.WaitFor("Terminate batch job (Y/N)? ", from));
-    from = shell.Output().size();
-    shell.Send(end ? "y\r" : "n\r");
-    if (!end) {
-      ASSERT_TRUE(shell.WaitFor("Press any key to continue . . .", from)) << "the second value";
-      shell.Send(" ");
-      ASSERT_TRUE(shell.WaitFor("after\r", from));
-    }
-    ASSERT_TRUE(shell.WaitFor("C:\\>", from));
-    shell.Send("EXIT\r");
-    EXPECT_EQ(shell.WaitExit(), 0);
-    EXPECT_EQ(shell.Output().find("after\r") != std::string::npos, !end) << shell.Output();
+// Ctrl-C at a PAUSE of a FOR's command, answered at a key: Y ends every batch file and the FOR
+// (the values not yet run too), N goes on where it was.
+struct InterruptedForCase {
+  const char* name;
+  std::vector<std::string> batch;  // P.BAT; SLOW.BAT echoes "slow %1", pauses, echoes "done %1"
+  const char* answer;              // typed at "Terminate batch job (Y/N)? "; no Enter
+  std::vector<std::string> shown;  // in this order
+  std::vector<std::string> never;
+};
+
+void PrintTo(const InterruptedForCase& c, std::ostream* out) { *out << c.name; }
+
+class ShellForInterrupted : public testing::TestWithParam<InterruptedForCase> {};
+
+TEST_P(ShellForInterrupted, EndsEverythingOnYesAndGoesOnOnNo) {
+  const InterruptedForCase& c = GetParam();
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  drives.WriteLines("C/P.BAT", c.batch);
+  drives.WriteLines("C/SLOW.BAT", {"ECHO slow %1", "PAUSE", "ECHO done %1"});
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("C:\\>"));
+  shell.Send("P\r");
+  ASSERT_TRUE(shell.WaitFor("Press any key to continue . . ."));
+  std::size_t from = shell.Output().size();
+  shell.Send("\x03");
+  ASSERT_TRUE(shell.WaitFor("Terminate batch job (Y/N)? ", from)) << shell.Output();
+  from = shell.Output().size();
+  shell.Send(c.answer);
+  // Each further pause is answered with a key, until the prompt.
+  for (std::size_t pauses = from; shell.WaitFor("C:\\>", from, std::chrono::seconds(2)) == false;) {
+    ASSERT_TRUE(shell.WaitFor("Press any key to continue . . .", pauses)) << shell.Output();
+    pauses = shell.Output().find("Press any key to continue . . .", pauses) + 1;
+    shell.Send(" ");
   }
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+  std::string output = shell.Output().substr(from);
+  std::erase(output, '\r');
+  std::size_t at = 0;
+  for (const std::string& text : c.shown) {
+    at = output.find(text, at);
+    ASSERT_NE(at, std::string::npos) << text << " in:\n" << output;
+  }
+  for (const std::string& text : c.never) EXPECT_EQ(output.find(text), std::string::npos) << text << " in:\n" << output;
 }
+
+const std::vector<std::string> FOR_PAUSE = {"@ECHO OFF", "FOR %%F IN (one two) DO PAUSE", "ECHO after"};
+const std::vector<std::string> FOR_CALL = {"@ECHO OFF", "FOR %%F IN (1 2 3) DO CALL SLOW %%F", "ECHO after"};
+const InterruptedForCase INTERRUPTED_FOR_CASES[] = {
+    {"PauseYes", FOR_PAUSE, "y", {"y\n"}, {"after"}},
+    {"PauseNo", FOR_PAUSE, "n", {"n\n", "Press any key", "after\n"}, {}},
+    {"CallYes", FOR_CALL, "Y", {"Y\n"}, {"done 1", "slow 2", "slow 3", "after", "CALL SLOW"}},
+    {"CallNo", FOR_CALL, "N", {"N\n", "done 1", "slow 2", "done 2", "slow 3", "done 3", "after\n"}, {"CALL SLOW"}},
+    // Another key asks again; only Y or N answers.
+    {"OtherKeysAskAgain", FOR_CALL, "x\rqy",
+     {"x\nTerminate batch job (Y/N)? \nTerminate batch job (Y/N)? q\nTerminate batch job (Y/N)? y\n"},
+     {"done 1", "slow 2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, ShellForInterrupted, testing::ValuesIn(INTERRUPTED_FOR_CASES),
+                         [](const testing::TestParamInfo<InterruptedForCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace shell_test
