@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 
+#include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "shell/redirection.h"
 #include "shell/shell_state.h"
@@ -161,6 +162,9 @@ void RunNamed(ShellState& state, const CommandWord& word, bool call) {
       break;
     case FoundCommand::Kind::Program:
       RunProgram(state, found.hostPath, word.tail);
+      break;
+    case FoundCommand::Kind::DosProgram:
+      RunDosProgram(state, found.hostPath, word.tail);
       break;
   }
 }

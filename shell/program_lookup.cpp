@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "platform/child_process.h"
 #include "shell/file_paths.h"
@@ -37,7 +38,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
-// A DOS path to a command file: a batch file, or an executable host file.
+// A DOS path to a command file: a batch file, a DOS program, or an executable host file.
 FoundCommand Check(const ShellState& state, const std::string& dosPath) {
   std::string host;
   try {
@@ -49,6 +50,7 @@ FoundCommand Check(const ShellState& state, const std::string& dosPath) {
     if (IsRegularFile(host)) return {FoundCommand::Kind::Batch, host};
     return {};
   }
+  if (IsDosProgram(state, host)) return {FoundCommand::Kind::DosProgram, host};
   if (IsExecutableFile(host)) return {FoundCommand::Kind::Program, host};
   return {};
 }
@@ -138,7 +140,10 @@ FoundCommand FindCommand(ShellState& state, std::string_view word) {
   const std::string name(word);
   if (name.empty()) return {};
   // A full host path: the host program itself, also where a DOS command has its name.
-  if (name.front() == '/') return IsExecutableFile(name) ? FoundCommand{FoundCommand::Kind::Program, name} : FoundCommand{};
+  if (name.front() == '/') {
+    if (IsDosProgram(state, name)) return {FoundCommand::Kind::DosProgram, name};
+    return IsExecutableFile(name) ? FoundCommand{FoundCommand::Kind::Program, name} : FoundCommand{};
+  }
   if (name.find_first_of("\\/:") != std::string::npos) {
     const auto [folder, last] = SplitFolder(name);
     if (last.empty()) return {};

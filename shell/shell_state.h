@@ -194,7 +194,7 @@ void TimeCommand(ShellState& state, std::string_view tail);
 
 // ---- Programs (program_lookup.cpp) ----
 struct FoundCommand {
-  enum class Kind { None, Batch, Program };
+  enum class Kind { None, Batch, Program, DosProgram };
   Kind kind = Kind::None;
   std::string hostPath;
 };

@@ -155,7 +155,8 @@ TEST(ShellLookup, CaseDoesNotMatterAndDosOrderIsComExeBat) {
   drives.WriteLines("C/FOO.BAT", {"@ECHO bat"});
   drives.Script("C/tools/Mixed.Exe", "echo mixed case\n");
   drives.Script("bin/greet", "echo hello from the host\n");
-  drives.Write("C/PLAIN.EXE", "not executable");
+  // A host program without its execute bit (a file that is no host program is a DOS program).
+  drives.Write("C/PLAIN.EXE", "\x7f" "ELF, not executable");
 
   EXPECT_EQ(drives.Line("foo").output, "com\n");
   std::filesystem::remove(drives.Host("C/FOO.COM"));

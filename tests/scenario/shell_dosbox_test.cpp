@@ -1,0 +1,164 @@
+// DOS programs (the test programs assembled from tests/dos) run by the real interpreter through
+// the real DOSBox without a screen: their output, exit codes, files, drives and folders; and
+// what the user is told where DOSBox is off, missing or has no desktop.
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "tests/scenario/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool HaveDosbox() { return access("/usr/bin/dosbox", X_OK) == 0; }
+std::string DosProgram(const std::string& name) { return std::string(QUORRA_DOS_PROGRAMS) + "/" + name; }
+
+// Drives C: and D: with the test programs in C:\DOS as plain files (no execute bit), run
+// without a screen.
+class DosboxDrives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(DosProgram("HELLO.COM").c_str(), R_OK) != 0) GTEST_SKIP() << "nasm did not assemble the DOS test programs";
+    if (!HaveDosbox()) GTEST_SKIP() << "DOSBox is not installed";
+    for (const char* name : {"HELLO.COM", "FCOPY.EXE", "SCREEN.COM"}) Install(name, "C/DOS/" + std::string(name));
+    drives.extra["QUORRA_DOSBOX_VIDEO"] = "none";
+  }
+  void Install(const std::string& program, const std::string& relative) {
+    std::filesystem::create_directories(std::filesystem::path(drives.Host(relative)).parent_path());
+    std::filesystem::copy_file(DosProgram(program), drives.Host(relative), std::filesystem::copy_options::overwrite_existing);
+    chmod(drives.Host(relative).c_str(), 0644);
+  }
+  // No run leaves a folder behind in TMPDIR, nor anything of DOSBox's in HOME.
+  void ExpectNothingLeft() {
+    EXPECT_EQ(drives.Names("tmp"), std::vector<std::string>{});
+    EXPECT_EQ(drives.Names("home"), std::vector<std::string>{});
+  }
+  ShellDrives drives;
+};
+
+TEST_F(DosboxDrives, ProgramsShowTheirOutputAndEveryExitCodeReachesIfErrorlevel) {
+  std::vector<std::string> lines = {"@ECHO OFF", "CD \\DOS"};
+  const std::vector<int> codes = {0, 1, 65, 200, 255};
+  for (const int code : codes) {
+    lines.push_back("HELLO " + std::to_string(code));
+    lines.push_back("IF ERRORLEVEL " + std::to_string(code) + " ECHO at least " + std::to_string(code));
+    if (code < 255) lines.push_back("IF NOT ERRORLEVEL " + std::to_string(code + 1) + " ECHO below " + std::to_string(code + 1));
+  }
+  drives.WriteLines("C/CODES.BAT", lines);
+  const ShellRun run = drives.Line("CODES");
+  std::string expected;
+  for (const int code : codes) {
+    expected += "Hello from DOS\n[ " + std::to_string(code) + "]\nat least " + std::to_string(code) + "\n";
+    if (code < 255) expected += "below " + std::to_string(code + 1) + "\n";
+  }
+  EXPECT_EQ(run.output, expected);
+  EXPECT_EQ(run.status, 255) << "the interpreter ends with the last ERRORLEVEL";
+  ExpectNothingLeft();
+}
+
+TEST_F(DosboxDrives, TheCommandTailArrivesAsWrittenInCodePage437) {
+  // In a batch file %% is one %; the quotes keep | from DOSBox's redirection; é is 0x82 in DOS.
+  drives.WriteLines("C/TAIL.BAT", {"@ECHO OFF", "C:\\DOS\\HELLO 7 50%% \"a|b>c\" caf\xc3\xa9\t;x"});
+  const ShellRun run = drives.Line("TAIL");
+  EXPECT_EQ(run.output, "Hello from DOS\n[ 7 50% \"a|b>c\" caf\xc3\xa9\t;x]\n");
+  EXPECT_EQ(run.status, 7);
+}
+
+TEST_F(DosboxDrives, ATailThatCannotGoAsWrittenIsRefusedWithALine) {
+  struct Case {
+    std::string tail;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"costs 5 \xe2\x82\xac", "its command line holds a character DOS does not have"},
+      {std::string(130, 'x'), "longer than DOS's 126 characters"},
+  };
+  for (const Case& c : cases) {
+    const ShellRun run = drives.Line("C:\\DOS\\HELLO " + c.tail);
+    EXPECT_NE(run.output.find("HELLO.COM was not run: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Hello from DOS"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 255);
+  }
+}
+
+TEST_F(DosboxDrives, FilesGoBothWaysOnTwoDrivesInTheirCurrentDirectories) {
+  // D: is a folder whose name holds blanks and a %, in a directory of its own.
+  drives.extra["QUORRA_DRIVE_D"] = drives.Host("Drive D 100%");
+  drives.Write("Drive D 100%/IN/NOTE.TXT", "round trip\r\n");
+  std::filesystem::create_directories(drives.Host("C/WORK"));
+  drives.WriteLines("C/TRIP.BAT", {"@ECHO OFF", "CD D:\\IN", "CD \\WORK", "C:\\DOS\\FCOPY D:NOTE.TXT COPY.TXT",
+                                   "IF NOT ERRORLEVEL 1 C:\\DOS\\FCOPY COPY.TXT D:BACK.TXT"});
+  const ShellRun trip = drives.Line("TRIP");
+  EXPECT_EQ(trip.status, 0) << trip.output;
+  EXPECT_EQ(drives.Read("C/WORK/COPY.TXT"), "round trip\r\n") << trip.output;
+  EXPECT_EQ(drives.Read("Drive D 100%/IN/BACK.TXT"), "round trip\r\n") << trip.output;
+  ExpectNothingLeft();
+}
+
+TEST_F(DosboxDrives, AProgramInALongNamedFolderStartsThereUnderDosboxsAlias) {
+  Install("FCOPY.EXE", "C/Games/Commander Keen/FCOPY.EXE");
+  drives.Write("C/Games/Commander Keen/level1.dat", "keen\r\n");
+  drives.WriteLines("C/KEEN.BAT", {"@ECHO OFF", "CD \\GAMES", "CD \"Commander Keen\"", "FCOPY LEVEL1.DAT SAVED.DAT"});
+  const ShellRun run = drives.Line("KEEN");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(drives.Read("C/Games/Commander Keen/SAVED.DAT"), "keen\r\n") << run.output;
+}
+
+TEST_F(DosboxDrives, AFolderWhoseAliasDosboxMayNumberOtherwiseIsRefused) {
+  // "Commander Keen" and "Commander Keen 4" both start COMMAN~: which is ~1 is DOSBox's choice.
+  Install("FCOPY.EXE", "C/Games/Commander Keen/FCOPY.EXE");
+  drives.Write("C/Games/Commander Keen/level1.dat", "keen\r\n");
+  std::filesystem::create_directories(drives.Host("C/Games/Commander Keen 4"));
+  drives.WriteLines("C/KEEN.BAT", {"@ECHO OFF", "CD \\GAMES", "CD \"Commander Keen\"", "FCOPY LEVEL1.DAT SAVED.DAT", "ECHO went on"});
+  const ShellRun run = drives.Line("KEEN");
+  EXPECT_NE(run.output.find("FCOPY.EXE was not run: DOSBox has no DOS name it is sure to give a folder of C:\\GAMES\\COMMANDER KEEN"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("went on"), std::string::npos) << run.output;
+  EXPECT_FALSE(drives.Exists("C/Games/Commander Keen/SAVED.DAT"));
+  EXPECT_FALSE(drives.Exists("C/SAVED.DAT"));
+  EXPECT_EQ(run.status, 255);
+}
+
+TEST_F(DosboxDrives, WhatTheUserSetsDecidesWhetherAndWhereItRuns) {
+  struct Case {
+    std::map<std::string, std::string> settings;
+    std::string says;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{{"QUORRA_DOSBOX", "off"}}, "Bad command or file name\n", 3},
+      {{{"PATH", drives.Host("bin")}}, "HELLO.COM is a DOS program and was not run: it needs DOSBox (install the Debian package dosbox)\n", 255},
+      {{{"QUORRA_DOSBOX", drives.Host("bin/nodosbox")}},
+       "HELLO.COM was not run: QUORRA_DOSBOX names " + drives.Host("bin/nodosbox") + ", which is no program\n", 255},
+      {{{"QUORRA_DOSBOX_VIDEO", "window"}},
+       "HELLO.COM is a DOS program: its screen needs a desktop (DISPLAY); to run it without a screen, set QUORRA_DOSBOX_VIDEO=none\n", 255},
+      {{{"QUORRA_DOSBOX_VIDEO", "big"}}, "HELLO.COM was not run: QUORRA_DOSBOX_VIDEO is window, none or caca, not big\n", 255},
+  };
+  // ERRORLEVEL 3 first: "off" leaves it as it was, as for any command not found.
+  drives.Script("bin/three", "exit 3\n");
+  drives.WriteLines("C/TRY.BAT", {"@ECHO OFF", drives.Host("bin/three"), "CD \\DOS", "HELLO 9"});
+  for (const Case& c : cases) {
+    const auto saved = drives.extra;
+    for (const auto& [name, value] : c.settings) drives.extra[name] = value;
+    const auto started = Clock::now();
+    const ShellRun run = drives.Line("TRY");
+    EXPECT_EQ(run.output, c.says);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_LT(Clock::now() - started, 60s) << "nothing waits";
+    drives.extra = saved;
+  }
+  ExpectNothingLeft();
+}
+
+TEST_F(DosboxDrives, HostProgramsNamedComOrExeStayHostPrograms) {
+  drives.Script("C/DOS/TOOL.COM", "echo host tool $1\n");
+  const ShellRun run = drives.Line("C:\\DOS\\TOOL one");
+  EXPECT_EQ(run.output, "host tool one\n");
+}
+
+}  // namespace
+}  // namespace shell_test
