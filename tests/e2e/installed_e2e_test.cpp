@@ -52,6 +52,11 @@ const InstalledTree INSTALLED_TREES[] = {
            !made) {
          return made;
        }
+       // DOS programs run in DOSBox: the package recommends it.
+       if (auto recommends = Shell("dpkg-deb -f " + Quoted(scratch / "package") + "/quorra_*.deb Recommends | grep -qw dosbox");
+           !recommends) {
+         return recommends;
+       }
        return Shell("dpkg-deb -x " + Quoted(scratch / "package") + "/quorra_*.deb " + Quoted(root));
      }},
 };
