@@ -1,0 +1,123 @@
+// A child program's start: the signal handling it begins with whatever this program has set,
+// its exit status, the starts that fail, and this program's own signals around it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/headless/headless.h"
+
+namespace platform {
+namespace {
+
+volatile sig_atomic_t caughtSignals = 0;
+void Count(int) { caughtSignals = caughtSignals + 1; }
+
+// Sets one signal's handling for the length of a test.
+class Handling {
+ public:
+  Handling(int signal, void (*handler)(int)) : signal_(signal) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_, &action, &saved_);
+  }
+  ~Handling() { sigaction(signal_, &saved_, nullptr); }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction saved_ {};
+};
+
+class Blocked {
+ public:
+  explicit Blocked(int signal) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~Blocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  Blocked(const Blocked&) = delete;
+  Blocked& operator=(const Blocked&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
+
+// A field of the child's /proc status, as the child's own program saw it.
+std::uint64_t StatusField(const std::string& status, const std::string& name) {
+  const std::size_t at = status.find("\n" + name + ":");
+  EXPECT_NE(at, std::string::npos) << name;
+  if (at == std::string::npos) return ~std::uint64_t{0};
+  return std::stoull(status.substr(at + name.size() + 2), nullptr, 16);
+}
+
+ChildEnd Shell(const std::string& script) { return RunChild("/bin/sh", {"sh", "-c", script}, {"PATH=/usr/bin:/bin"}); }
+
+TEST(ChildProcessTest, TheChildStartsWithNothingBlockedNoHandlerAndTheUsualSignalsAtTheirDefault) {
+  TempFolder temp;
+  const std::string status = temp.Path() + "/status";
+  Handling terminate(SIGTERM, Count), resize(SIGWINCH, Count), interrupt(SIGINT, SIG_IGN), quit(SIGQUIT, SIG_IGN),
+      user(SIGUSR1, SIG_IGN);
+  Blocked blocked(SIGUSR2);
+  const ChildEnd end = Shell("exec cat /proc/self/status > '" + status + "'");
+  ASSERT_EQ(end.spawnError, 0);
+  ASSERT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
+  const std::string text = temp.Read("status");
+  EXPECT_EQ(StatusField(text, "SigBlk"), 0u);
+  EXPECT_EQ(StatusField(text, "SigCgt"), 0u);
+  // A signal ignored here that no program expects at its default stays ignored, as across exec.
+  EXPECT_EQ(StatusField(text, "SigIgn"), Bit(SIGUSR1));
+}
+
+TEST(ChildProcessTest, TheExitStatusAndTheSignalThatEndedTheChildAreSeen) {
+  const ChildEnd exited = Shell("exit 7");
+  ASSERT_EQ(exited.spawnError, 0);
+  EXPECT_TRUE(WIFEXITED(exited.status) && WEXITSTATUS(exited.status) == 7);
+  const ChildEnd killed = Shell("kill -TERM $$");
+  ASSERT_EQ(killed.spawnError, 0);
+  EXPECT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGTERM);
+}
+
+TEST(ChildProcessTest, AStartThatFailsGivesItsReasonAndLeavesNoChildBehind) {
+  TempFolder temp;
+  const std::string notExecutable = temp.Write("plain.txt", "text\n");
+  const std::string noProgram = temp.Write("garbage", std::string("\x01\x02\x03\x04 not a program\n"));
+  chmod(noProgram.c_str(), 0755);
+  struct Case {
+    std::string program;
+    int error;
+  };
+  for (const Case& c : {Case{temp.Path() + "/missing", ENOENT}, Case{notExecutable, EACCES}, Case{noProgram, ENOEXEC}}) {
+    EXPECT_EQ(RunChild(c.program, {c.program}, {}).spawnError, c.error) << c.program;
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << c.program << ": a child left to collect";
+    EXPECT_EQ(errno, ECHILD);
+  }
+}
+
+TEST(ChildProcessTest, ThisProgramsSignalsArriveWhileTheChildRunsAndItsMaskIsKept) {
+  caughtSignals = 0;
+  Handling user(SIGUSR1, Count);
+  Blocked blocked(SIGUSR2);
+  const ChildEnd end = Shell("kill -USR1 $PPID; sleep 0.2");
+  ASSERT_EQ(end.spawnError, 0);
+  EXPECT_EQ(caughtSignals, 1);
+  sigset_t now;
+  sigprocmask(SIG_BLOCK, nullptr, &now);
+  EXPECT_TRUE(sigismember(&now, SIGUSR2));
+  EXPECT_FALSE(sigismember(&now, SIGUSR1));
+}
+
+}  // namespace
+}  // namespace platform
