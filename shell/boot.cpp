@@ -14,6 +14,8 @@
 
 #include "platform/program_options.h"
 #include "platform/stale_files.h"
+#include "shell/drive_refresh.h"
+#include "shell/file_access.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
 
@@ -199,30 +201,16 @@ void ReportMissingDrives(const platform::DriveMap& drives) {
 }
 
 // The distribution folder: QUORRA_DIST, else "dist" beside this program (the build folder),
-// else ../share/quorra/dist from its folder (an installed program in bin/).
+// else ../lib/quorra/dist from its folder (an installed program in bin/; ../share/quorra/dist
+// where an older version was installed).
 std::string DistributionFolder(const ShellState& state, const platform::Environment& host) {
   if (auto folder = host.Get(DISTRIBUTION_VARIABLE); folder && !folder->empty()) return *folder;
   const std::size_t slash = state.selfPath.rfind('/');
   const std::string programFolder = slash == std::string::npos ? std::string(".") : state.selfPath.substr(0, slash);
-  for (const char* candidate : {"/dist", "/../share/quorra/dist"}) {
+  for (const char* candidate : {"/dist", "/../lib/quorra/dist", "/../share/quorra/dist"}) {
     if (IsFolder(programFolder + candidate)) return programFolder + candidate;
   }
   return programFolder + "/dist";
-}
-
-// The whole contents of a host file, or nullopt when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string contents;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    contents.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  return contents;
 }
 
 void RunBootBatch(ShellState& state) {
@@ -237,13 +225,13 @@ void RunBootBatch(ShellState& state) {
 bool RunFirstInstallation(ShellState& state) {
   const char bootDrive = state.dos->CurrentDrive();
   // Looked up again afterwards: the installer may have created it, spelled its own way.
-  const std::optional<std::string> before = ReadWhole(state.dos->HostPath(BOOT_BATCH));
+  const std::optional<std::string> before = ReadWholeFile(state.dos->HostPath(BOOT_BATCH));
   state.dos->ChangeDrive('A');
   state.dos->ChangeDirectory("A:\\");
   RunCommandLine(state, INSTALLER);
   state.dos->ChangeDrive(bootDrive);
   state.dos->ChangeDirectory(std::string(1, bootDrive) + ":\\");
-  return ReadWhole(state.dos->HostPath(BOOT_BATCH)) != before;
+  return ReadWholeFile(state.dos->HostPath(BOOT_BATCH)) != before;
 }
 
 // How the interpreter was started: booting, or a line to run (then the end or the prompt).
@@ -251,6 +239,7 @@ enum class Mode { Boot, Command, CommandThenPrompt };
 struct Invocation {
   Mode mode = Mode::Boot;
   std::string line;
+  std::string distribution;  // booting: the distribution folder the drive follows
 };
 
 // The command line. nullopt when the program ends at once, with `status`.
@@ -285,10 +274,17 @@ int Run(ShellState& state, const Invocation& invocation, bool firstRun) {
     if (invocation.mode != Mode::Boot) {
       RunCommandLine(state, invocation.line);
       if (invocation.mode == Mode::Command) return state.errorLevel;
-    } else if (firstRun && !RunFirstInstallation(state)) {
-      RestoreTerminal(state);
-      Print("\r\n" + std::string(INSTALLED_HINT) + "\r\n");
+    } else if (firstRun) {
+      const bool bootsMenu = RunFirstInstallation(state);
+      RefreshInstalledDrive(state, invocation.distribution, RefreshMode::Record);
+      if (bootsMenu) {
+        RunBootBatch(state);
+      } else {
+        RestoreTerminal(state);
+        Print("\r\n" + std::string(INSTALLED_HINT) + "\r\n");
+      }
     } else {
+      RefreshInstalledDrive(state, invocation.distribution, RefreshMode::Update);
       RunBootBatch(state);
     }
     Prompt(state);
@@ -307,7 +303,7 @@ void RestoreTerminal(const ShellState& state) {
 
 int Main(int argc, char** argv) {
   int status = 0;
-  const std::optional<Invocation> invocation = ParseArguments(argc, argv, status);
+  std::optional<Invocation> invocation = ParseArguments(argc, argv, status);
   if (!invocation) return status;
   const bool boot = invocation->mode == Mode::Boot;
   bool firstRun = false;
@@ -333,8 +329,9 @@ int Main(int argc, char** argv) {
     }
     ReportMissingDrives(drives);
     // No root batch file on the boot drive: Quorra is not installed there yet.
+    invocation->distribution = DistributionFolder(state, host);
     if (platform::Dos probe(drives, host); access(probe.HostPath(ROOT_BATCH).c_str(), F_OK) != 0) {
-      const std::string distribution = DistributionFolder(state, host);
+      const std::string& distribution = invocation->distribution;
       if (drives.Folder('A')) {
         firstRun = true;
       } else if (IsFolder(distribution)) {

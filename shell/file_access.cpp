@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace shell {
 namespace {
@@ -129,6 +130,20 @@ std::string ErrorMessage(int number) {
     case err::DRIVE_NOT_READY: return "Drive not ready";
     default: return "General failure";
   }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string contents;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return contents;
 }
 
 bool IsDeviceName(std::string_view dosPath, std::string_view device) {

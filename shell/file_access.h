@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ int OpenFileToRead(const std::string& hostPath, int& error);
 // Copies all of `in` to `out`; with `stopAtCtrlZ` (text) the data ends at a Ctrl-Z. 0 or the
 // host errno (EINTR after Ctrl-C).
 int Pump(int in, int out, bool stopAtCtrlZ);
+
+// The whole contents of a host file, or nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& hostPath);
 
 // The names of the files in `folderText` ("" for the current directory) that match
 // `pattern`, in name order; false with DOS's message printed when the folder is not there.

@@ -73,7 +73,7 @@ TEST_P(Installed, BootsAFreshDriveIntoTheInstallerAndThenTheMenu) {
   const testing::AssertionResult installed = GetParam().install(root, scratch.Outside());
   fs::current_path(previous);
   ASSERT_TRUE(installed);
-  const fs::path dist = root / "usr/share/quorra/dist";
+  const fs::path dist = root / "usr/lib/quorra/dist";
   for (const char* file : {"QUORRAX.EXE", "INSTALL.EXE", "QUORRAX.HLP", "MENU.DAT"}) {
     EXPECT_TRUE(fs::exists(dist / file)) << file;
   }

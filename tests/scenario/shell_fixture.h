@@ -123,6 +123,9 @@ class ShellDrives {
         {"LANG", "C.UTF-8"},
         {"TERM", "xterm-256color"},
         {"TZ", "UTC"},
+        // The stand-ins these drives hold for the menu program stay as the test wrote them:
+        // booting does not bring them in step with the build's distribution.
+        {"QUORRA_UPDATE", "off"},
     };
     for (const auto& [name, value] : extra) env[name] = value;
     return env;
