@@ -53,6 +53,8 @@ TEST(ShellBoot, TheMenuCycleInARealTerminal) {
   SessionOptions options = boot.drive.Quorrax("C:\\");
   options.environment["GATE"] = boot.gate.string();
   options.environment["MENU_PROGRAM"] = QUORRAX_BINARY;
+  // The gate stands in for the drive's copy of the menu program: booting keeps it as it is.
+  options.environment["QUORRA_UPDATE"] = "off";
   // A shell records the terminal's modes before and after quorra, and stays.
   options.command = {"/bin/sh", "-c",
                      "stty -a > \"$2/before\"; \"$1\"; echo $? > \"$2/status\"; "
