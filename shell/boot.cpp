@@ -363,8 +363,16 @@ int Main(int argc, char** argv) {
   SaveTerminal(state);
   state.consoleIn = fcntl(0, F_DUPFD_CLOEXEC, 10);
   state.consoleOut = fcntl(1, F_DUPFD_CLOEXEC, 10);
+  // A hang-up or a termination between making the directory file and installing the handlers
+  // that remove it would leave the file behind: both wait until the handlers are in place.
+  sigset_t endings, before;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGHUP);
+  sigaddset(&endings, SIGTERM);
+  sigprocmask(SIG_BLOCK, &endings, &before);
   MakeDirectoryFile(state);
   InstallSignals();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 
   status = Run(state, *invocation, firstRun);
 
