@@ -80,7 +80,9 @@ const HelpEntry HELP[] = {
      "HELP [command]\ncommand /?\n\n"
      "Other names run programs and batch files, looked for in the current directory,\n"
      "then in PATH's folders, then in the host's PATH. A host program whose name is a\n"
-     "DOS command runs by its full host path: /usr/bin/find."},
+     "DOS command runs by its full host path: /usr/bin/find. A .COM or .EXE that is\n"
+     "no host program is a DOS program: it runs in DOSBox's window on a desktop\n"
+     "(QUORRA_DOSBOX_VIDEO=none: without a screen, its output shown at its end)."},
     {"IF", "Runs a command in a batch file when a condition holds.",
      "IF [NOT] ERRORLEVEL number command\nIF [NOT] text1==text2 command\n"
      "IF [NOT] EXIST name command\n\n"

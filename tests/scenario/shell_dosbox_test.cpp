@@ -154,10 +154,66 @@ TEST_F(DosboxDrives, WhatTheUserSetsDecidesWhetherAndWhereItRuns) {
   ExpectNothingLeft();
 }
 
+TEST_F(DosboxDrives, WithoutADesktopTheMenuEntrySaysSoInOneLineAndTheMenuComesBack) {
+  drives.extra.erase("QUORRA_DOSBOX_VIDEO");
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF", "C:", "CD C:\\UM", "QUORRAX.EXE", "CALL AUTOEXE"});
+  drives.WriteLines("C/QUORRAX.CFG", {"C:\\UM\\", ""});
+  drives.WriteLines("C/UM/MENU.DAT", {"DOS HELLO,CD \\DOS,HELLO 65,IF ERRORLEVEL 255 ECHO not run: level 255,X"});
+  std::filesystem::copy_file(QUORRAX_BINARY, drives.Host("C/UM/QUORRAX.EXE"));
+  chmod(drives.Host("C/UM/QUORRAX.EXE").c_str(), 0755);
+  PtyShell shell(drives, {"/C", "X"});
+  ASSERT_TRUE(shell.WaitFor("DOS HELLO")) << shell.Output();
+  std::this_thread::sleep_for(300ms);
+  shell.Send("\r");
+  ASSERT_TRUE(shell.WaitFor("not run: level 255")) << shell.Output();
+  const std::size_t ran = shell.Output().find("not run: level 255");
+  ASSERT_TRUE(shell.WaitFor("DOS HELLO", ran)) << "the menu comes back after X";
+  std::this_thread::sleep_for(300ms);
+  shell.Send("\x1b");
+  EXPECT_EQ(shell.WaitExit(), 0) << shell.Output();
+  const std::string said =
+      "HELLO.COM is a DOS program: its screen needs a desktop (DISPLAY); to run it without a screen, set QUORRA_DOSBOX_VIDEO=none";
+  EXPECT_NE(shell.Output().find(said), std::string::npos) << shell.Output();
+  EXPECT_EQ(shell.Output().find("Hello from DOS"), std::string::npos) << shell.Output();
+}
+
 TEST_F(DosboxDrives, HostProgramsNamedComOrExeStayHostPrograms) {
   drives.Script("C/DOS/TOOL.COM", "echo host tool $1\n");
   const ShellRun run = drives.Line("C:\\DOS\\TOOL one");
   EXPECT_EQ(run.output, "host tool one\n");
+}
+
+// A DOSBox of the test's own (QUORRA_DOSBOX names it) that records how it was started, the
+// generated files and their folder's mode, and leaves the level 42 where the batch file would.
+TEST(DosboxSettings, ADosboxNamedByPathGetsTheGeneratedConfigurationThenTheProgramsOwn) {
+  ShellDrives drives;
+  drives.Write("C/DOS/TOOL.COM", "\xb8\x00\x4c\xcd\x21");  // MOV AX,4C00h; INT 21h
+  drives.Write("C/DOS/dosbox.conf", "[cpu]\ncycles=max\n");
+  drives.Script("bin/fakebox",
+                "out=$RECORD\n"
+                "printf '%s\\n' \"$@\" > \"$out/args\"\n"
+                "scratch=$(dirname \"$2\")\n"
+                "stat -c %a \"$scratch\" > \"$out/mode\"\n"
+                "cp \"$scratch/dosbox.conf\" \"$out/conf\"; cp \"$scratch/RUN.BAT\" \"$out/batch\"\n"
+                "env > \"$out/env\"\n"
+                "printf '42\\r\\n' > \"$scratch/LEVEL.TXT\"\n");
+  drives.extra = {{"QUORRA_DOSBOX", drives.Host("bin/fakebox")}, {"QUORRA_DOSBOX_VIDEO", "none"}, {"RECORD", drives.Host("data")}};
+  const ShellRun run = drives.Line("CD D:\\ & C:\\DOS\\TOOL /X \"A B\"", "C");
+  const ShellRun tool = drives.Line("C:\\DOS\\TOOL /X \"A B\"");
+  EXPECT_EQ(tool.output, "");
+  EXPECT_EQ(tool.status, 42);
+  const std::string args = drives.Read("data/args").value_or("");
+  const std::string scratch = args.substr(args.find('\n') + 1, args.find("/dosbox.conf") - args.find('\n') - 1);
+  EXPECT_EQ(args, "-conf\n" + scratch + "/dosbox.conf\n-conf\n" + drives.Host("C/DOS/dosbox.conf") + "\n");
+  EXPECT_EQ(scratch.rfind(drives.Host("tmp") + "/quorra-dosbox-", 0), 0u) << scratch;
+  EXPECT_EQ(drives.Read("data/mode"), "700\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "the run's folder is removed";
+  const std::string conf = drives.Read("data/conf").value_or("");
+  EXPECT_NE(conf.find("MOUNT C \"" + drives.Host("C") + "\" >NUL\r\nMOUNT D \"" + drives.Host("D") + "\" >NUL\r\n"), std::string::npos) << conf;
+  EXPECT_NE(drives.Read("data/batch").value_or("").find("\r\nC:\r\n<NUL >Y:\\OUTPUT.TXT C:\\DOS\\TOOL.COM /X \"A B\"\r\n"), std::string::npos)
+      << drives.Read("data/batch").value_or("");
+  EXPECT_NE(drives.Read("data/env").value_or("").find("SDL_VIDEODRIVER=dummy\n"), std::string::npos);
+  EXPECT_EQ(drives.Names("home"), std::vector<std::string>{});
 }
 
 }  // namespace
