@@ -23,30 +23,34 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 }  // namespace
 
-std::vector<std::string> HostFolderCache::Matching(const std::string& folder, const std::string& word) {
+const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     listings_.erase(folder);
-    return {};
+    return nullptr;
   }
-  Listing& listing = listings_[folder];
-  if (!listing.settled || !SameTime(listing.modified, info.st_mtim)) {
-    listing = Listing{};
-    listing.modified = info.st_mtim;
+  Names& names = listings_[folder];
+  if (!names.settled_ || !SameTime(names.modified_, info.st_mtim)) {
+    names = Names{};
+    names.modified_ = info.st_mtim;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    listing.settled = now.tv_sec - info.st_mtim.tv_sec > SETTLED_SECONDS;
+    names.settled_ = now.tv_sec - info.st_mtim.tv_sec > SETTLED_SECONDS;
     DIR* dir = opendir(folder.c_str());
-    listing.listed = dir != nullptr;
+    names.listed_ = dir != nullptr;
     if (dir != nullptr) {
-      while (const dirent* entry = readdir(dir)) listing.namesByFolded[Folded(entry->d_name)].push_back(entry->d_name);
+      while (const dirent* entry = readdir(dir)) names.byFolded_[Folded(entry->d_name)].push_back(entry->d_name);
       closedir(dir);
     }
   }
+  return &names;
+}
+
+std::vector<std::string> HostFolderCache::Names::Matching(const std::string& word) const {
   // A folder that may be searched but not listed: the name as written and in lower case.
-  if (!listing.listed) return {word, Folded(word)};
-  const auto found = listing.namesByFolded.find(Folded(word));
-  return found == listing.namesByFolded.end() ? std::vector<std::string>{} : found->second;
+  if (!listed_) return {word, Folded(word)};
+  const auto found = byFolded_.find(Folded(word));
+  return found == byFolded_.end() ? std::vector<std::string>{} : found->second;
 }
 
 }  // namespace shell

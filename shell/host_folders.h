@@ -1,5 +1,6 @@
-// The names in the host's PATH folders, listed once and listed again when a folder changes, so
-// that a command looked up in the host's PATH does not read every folder for every line.
+// The names in the folders where commands are looked for (the current directory, the DOS PATH,
+// the host's PATH), listed once and listed again when a folder changes, so that a command
+// looked up does not read every folder for every extension and every line.
 #pragma once
 
 #include <time.h>
@@ -12,18 +13,27 @@ namespace shell {
 
 class HostFolderCache {
  public:
-  // The names in `folder` that equal `word` without regard to case (the names to try where
-  // the folder cannot be listed); none when the folder is not there.
-  std::vector<std::string> Matching(const std::string& folder, const std::string& word);
+  // A folder's names by their spelling folded to lower case.
+  class Names {
+   public:
+    // The names that equal `word` without regard to case (where the folder could not be
+    // listed, the names to try: `word` as written and in lower case).
+    std::vector<std::string> Matching(const std::string& word) const;
+    bool Listed() const { return listed_; }
+
+   private:
+    friend class HostFolderCache;
+    timespec modified_{};
+    bool settled_ = false;  // the folder had not changed for a while when it was listed
+    bool listed_ = false;   // its names could be read
+    std::unordered_map<std::string, std::vector<std::string>> byFolded_;
+  };
+
+  // The names in host folder `folder`; null when it is not a folder. Valid until the next call.
+  const Names* Folder(const std::string& folder);
 
  private:
-  struct Listing {
-    timespec modified{};
-    bool settled = false;  // the folder had not changed for a while when it was listed
-    bool listed = false;   // its names could be read
-    std::unordered_map<std::string, std::vector<std::string>> namesByFolded;
-  };
-  std::unordered_map<std::string, Listing> listings_;
+  std::unordered_map<std::string, Names> listings_;
 };
 
 }  // namespace shell

@@ -38,15 +38,10 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
-// A DOS path to a command file: a batch file, a DOS program, or an executable host file.
-FoundCommand Check(const ShellState& state, const std::string& dosPath) {
-  std::string host;
-  try {
-    host = state.dos->HostPath(dosPath);
-  } catch (const platform::DosError&) {
-    return {};
-  }
-  if (EndsWithNoCase(dosPath, ".BAT")) {
+// A host file found for a command: a batch file (by its name), a DOS program, or an
+// executable host file.
+FoundCommand Classify(const ShellState& state, const std::string& host) {
+  if (EndsWithNoCase(host, ".BAT")) {
     if (IsRegularFile(host)) return {FoundCommand::Kind::Batch, host};
     return {};
   }
@@ -55,14 +50,36 @@ FoundCommand Check(const ShellState& state, const std::string& dosPath) {
   return {};
 }
 
+// The host names to try for a DOS name, as the DOS layer resolves names: the exact spelling
+// when it is there, else the first in name order that equals it without regard to case.
+// (Where the folder cannot be listed: the name as written, then in lower case.)
+std::vector<std::string> DosCandidates(const HostFolderCache::Names& names, const std::string& name) {
+  std::vector<std::string> matching = names.Matching(name);
+  if (!names.Listed() || matching.size() < 2) return matching;
+  if (std::find(matching.begin(), matching.end(), name) != matching.end()) return {name};
+  return {*std::min_element(matching.begin(), matching.end())};
+}
+
 // In one DOS folder ("" for the current directory): the name as given when it has an
-// extension, otherwise with .COM, .EXE and .BAT in turn.
-FoundCommand FindInFolder(const ShellState& state, const std::string& folder, const std::string& name) {
-  const std::string prefix = FolderText(folder);
-  if (SplitFolder(name).second.find('.') != std::string::npos) return Check(state, prefix + name);
+// extension, otherwise with .COM, .EXE and .BAT in turn. The folder is resolved and listed
+// once for all of them.
+FoundCommand FindInFolder(ShellState& state, const std::string& folder, const std::string& name) {
+  if (platform::HasForbiddenCharacter(name)) return {};
+  std::string hostFolder;
+  try {
+    hostFolder = state.dos->HostPath(FolderText(folder));
+  } catch (const platform::DosError&) {
+    return {};
+  }
+  const HostFolderCache::Names* names = state.hostFolders.Folder(hostFolder);
+  if (names == nullptr) return {};
+  const bool hasExtension = name.find('.') != std::string::npos;
   for (const char* extension : EXTENSION_ORDER) {
-    FoundCommand found = Check(state, prefix + name + extension);
-    if (found.kind != FoundCommand::Kind::None) return found;
+    for (const std::string& candidate : DosCandidates(*names, hasExtension ? name : name + extension)) {
+      FoundCommand found = Classify(state, hostFolder + (hostFolder.back() == '/' ? "" : "/") + candidate);
+      if (found.kind != FoundCommand::Kind::None) return found;
+    }
+    if (hasExtension) break;
   }
   return {};
 }
@@ -70,7 +87,9 @@ FoundCommand FindInFolder(const ShellState& state, const std::string& folder, co
 // A host program in a host folder whose name equals `word` without regard to case: the name
 // as written first, then in lower case, then the first of the others in name order.
 std::optional<std::string> FindInHostFolder(ShellState& state, const std::string& folder, const std::string& word) {
-  std::vector<std::string> names = state.hostFolders.Matching(folder, word);
+  const HostFolderCache::Names* listing = state.hostFolders.Folder(folder);
+  if (listing == nullptr) return std::nullopt;
+  std::vector<std::string> names = listing->Matching(word);
   std::sort(names.begin(), names.end());
   std::string lower = word;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
