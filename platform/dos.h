@@ -190,6 +190,8 @@ class Dos {
   Resolved Resolve(std::string_view dosPath, const std::source_location& where) const;
   // A drive's current directory as components in the host's spelling; false when unmapped.
   bool DriveDirectory(char drive, std::vector<std::string>& parts) const;
+  // The same, with the working directory's drive and directory already read.
+  bool DriveDirectory(char drive, const std::optional<DriveMap::Location>& here, std::vector<std::string>& parts) const;
   // Flushes and closes a file (for Replace, puts the new file in place); 0 or the error
   // number. The number is free afterwards whatever happened.
   int CloseFile(int number);

@@ -90,10 +90,15 @@ void MakeFolders(const std::string& path) {
 }
 
 // The entry of `folder` that a DOS name stands for: the exact spelling when it exists, else
-// the first entry in name order that equals it without regard to case.
-std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
-  struct stat info {};
-  if (lstat(JoinHost(folder, name).c_str(), &info) == 0) return name;
+// the first entry in name order that equals it without regard to case. `linkInfo` gets the
+// entry's lstat when the exact spelling was found.
+std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name,
+                                      std::optional<struct stat>& linkInfo) {
+  linkInfo.reset();
+  if (struct stat info {}; lstat(JoinHost(folder, name).c_str(), &info) == 0) {
+    linkInfo = info;
+    return name;
+  }
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> match;
@@ -252,11 +257,15 @@ char Dos::CurrentDrive() const {
 }
 
 bool Dos::DriveDirectory(char drive, std::vector<std::string>& parts) const {
+  return DriveDirectory(drive, drives_.Locate(CurrentHostDirectory()), parts);
+}
+
+bool Dos::DriveDirectory(char drive, const std::optional<DriveMap::Location>& here, std::vector<std::string>& parts) const {
   drive = UpperAscii(drive);
   if (!drives_.Folder(drive)) return false;
   parts.clear();
-  if (drive == CurrentDrive()) {
-    parts = SplitDosPath(drives_.Locate(CurrentHostDirectory())->dosPath);
+  if (here && here->drive == drive) {
+    parts = SplitDosPath(here->dosPath);
   } else if (const auto found = driveDirs_.find(drive); found != driveDirs_.end()) {
     parts = SplitDosPath(found->second);
   }
@@ -265,7 +274,10 @@ bool Dos::DriveDirectory(char drive, std::vector<std::string>& parts) const {
 
 int Dos::TryResolve(const DosPath& path, Resolved& out) const {
   out = Resolved{};
-  out.drive = path.drive != 0 ? path.drive : CurrentDrive();
+  // The working directory is read once: the drive and the directory of a relative path.
+  std::optional<DriveMap::Location> here;
+  if (path.drive == 0 || !path.absolute) here = drives_.Locate(CurrentHostDirectory());
+  out.drive = path.drive != 0 ? path.drive : (here ? here->drive : 0);
   const auto root = out.drive != 0 ? drives_.Folder(out.drive) : std::nullopt;
   if (!root) return err::INVALID_DRIVE;
   for (const std::string& part : path.parts) {
@@ -273,7 +285,7 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
   }
   // The DOS components from the drive's root; ".." stops there.
   std::vector<std::string> names;
-  if (!path.absolute) DriveDirectory(out.drive, names);
+  if (!path.absolute) DriveDirectory(out.drive, here, names);
   for (const std::string& part : path.parts) {
     if (part == ".") continue;
     if (part == "..") {
@@ -287,9 +299,11 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
   std::string folder = *root;
   out.hostPath = folder;
   out.parentHost = folder;
+  // Each entry's lstat is taken once: a folder on the way that is no link needs no stat.
+  std::optional<struct stat> linkInfo;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const auto entry = MatchEntry(folder, names[i]);
+    const auto entry = MatchEntry(folder, names[i], linkInfo);
     if (!entry && !last) return err::PATH_NOT_FOUND;
     // A name that is not there yet is spelled as DOS stores names, in upper case: what a
     // program creates under it is X.BAT or MENU.DAT on the host too.
@@ -297,14 +311,20 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     out.parentHost = folder;
     out.hostPath = JoinHost(folder, out.parts.back());
     if (!last) {
-      if (!IsFolder(out.hostPath)) return err::PATH_NOT_FOUND;
+      const bool plainFolder = linkInfo && S_ISDIR(linkInfo->st_mode);
+      if (!plainFolder && !IsFolder(out.hostPath)) return err::PATH_NOT_FOUND;
       folder = out.hostPath;
     }
   }
   struct stat info {};
-  if (names.empty() || lstat(out.hostPath.c_str(), &info) == 0) {
+  if (!names.empty() && !linkInfo && lstat(out.hostPath.c_str(), &info) == 0) linkInfo = info;
+  if (names.empty() || linkInfo) {
     out.exists = true;
-    if (stat(out.hostPath.c_str(), &info) == 0) {
+    // What a link leads to needs its own stat; anything else is what lstat saw.
+    bool known = linkInfo && !S_ISLNK(linkInfo->st_mode);
+    if (known) info = *linkInfo;
+    known = known || stat(out.hostPath.c_str(), &info) == 0;
+    if (known) {
       out.isDirectory = S_ISDIR(info.st_mode);
       out.isRegular = S_ISREG(info.st_mode);
       out.readOnly = (info.st_mode & 0222) == 0;
