@@ -327,7 +327,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
     problem = "The terminal is already in use.";
     return nullptr;
   }
-  std::setlocale(LC_ALL, "");
+  // Only the character encoding is the user's: numbers, messages and times stay the
+  // program's own (a decimal comma would change what is written), and a start loads one
+  // category of the locale instead of all of them.
+  std::setlocale(LC_CTYPE, "");
   const char* term = std::getenv("TERM");
   TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud(),
                                                      HintsFromEnvironment(term ? term : ""));
