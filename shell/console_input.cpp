@@ -181,6 +181,20 @@ int CopyFromConsole(const ShellState& state, int out) {
     const ssize_t got = ReadInputFrom(in, &c, 1);
     if (got < 0) return EINTR;
     if (got == 0) break;
+    if (ctrlZ.Terminal() && c == ESCAPE) {
+      // F6, or other keys' bytes, which are text.
+      std::string sequence(1, c);
+      while (sequence.size() < F6_SEQUENCE.size() && F6_SEQUENCE.starts_with(sequence) &&
+             ReadInputFrom(in, &c, 1, 0) == 1) {
+        sequence += c;
+      }
+      if (sequence == F6_SEQUENCE) {
+        c = CTRL_Z;
+      } else {
+        line += sequence.substr(0, sequence.size() - 1);
+        c = sequence.back();
+      }
+    }
     if (c == CTRL_Z) {
       // On a terminal the line with the Ctrl-Z ends with Enter: that Enter is part of it.
       while (ctrlZ.Terminal() && c != '\n' && ReadInputFrom(in, &c, 1) == 1) {

@@ -123,8 +123,10 @@ std::optional<std::string> ReadAnswer();
 std::optional<char> AskForKey(std::string_view question, std::string_view answers);
 // The keyboard: the original standard input, whatever the command's input is.
 int ConsoleInput(const ShellState& state);
+// F6 as terminals send it: typed text ends at it as at a Ctrl-Z, as under DOS.
+inline constexpr std::string_view F6_SEQUENCE = "\x1b[17~";
 // Copies what is typed at CON into `out` up to a Ctrl-Z or the end of the input, line ends
-// as CR LF. 0 or the host errno (EINTR after Ctrl-C).
+// as CR LF; on a terminal, F6 ends it too. 0 or the host errno (EINTR after Ctrl-C).
 int CopyFromConsole(const ShellState& state, int out);
 
 // Puts the saved terminal modes back (after a child, before the interpreter prints).

@@ -23,7 +23,7 @@ constexpr int FIND_FOUND = 0, FIND_NOT_FOUND = 1, FIND_FAILED = 2;
 // The lines of a descriptor, up to CR LF, a lone CR or a lone LF; the text ends at a Ctrl-Z.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  explicit LineReader(int fd) : fd_(fd), terminal_(isatty(fd) != 0) {}
   // False at the end (or after Ctrl-C).
   bool Next(std::string& line) {
     line.clear();
@@ -34,7 +34,7 @@ class LineReader {
         skipLf_ = false;
         if (c == '\n') continue;
       }
-      if (c == CTRL_Z) {
+      if (c == CTRL_Z || (terminal_ && c == F6_SEQUENCE.front() && AtF6())) {
         ended_ = true;
         pos_ = size_;
         return !line.empty();
@@ -63,7 +63,13 @@ class LineReader {
     }
   }
 
+  // F6 from the terminal starts at the byte just taken: a line comes whole, F6 with it.
+  bool AtF6() const {
+    return std::string_view(buffer_.data() + pos_ - 1, size_ - pos_ + 1).starts_with(F6_SEQUENCE);
+  }
+
   int fd_;
+  bool terminal_;
   std::array<char, 4096> buffer_{};
   std::size_t pos_ = 0, size_ = 0;
   bool skipLf_ = false, ended_ = false;

@@ -226,6 +226,40 @@ TEST(ShellTypedText, EndsAtCtrlZOnTheTerminalAndAnArrowIsOneKey) {
   EXPECT_EQ(drives.Read("C/TYPED.TXT"), "first\r\nsecond");
 }
 
+TEST(ShellTypedText, EndsAtF6AsAtCtrlZ) {
+  struct Case {
+    const char* command;
+    const char* typed;   // F6 (ESC [ 1 7 ~) ends it; Enter sends the line
+    const char* shown;   // in the output afterwards, CR dropped
+    const char* file;    // what TYPED.TXT holds, when the command writes it
+  };
+  const Case cases[] = {
+      {"COPY CON TYPED.TXT", "first\rsecond\x1b[17~\r", "1 file(s) copied", "first\r\nsecond"},
+      {"COPY CON TYPED.TXT", "\x1b[Aarrow\x1b[17~\r", "1 file(s) copied", "\x1b[Aarrow"},
+      {"TYPE CON", "typed back\r\x1b[17~\r", "typed back\n", nullptr},
+      {"SORT", "pear\rapple\r\x1b[17~\r", "apple\npear\n", nullptr},
+      {"FIND \"b\"", "abc\rxyz\rbcd\x1b[17~\r", "abc\nbcd\n", nullptr},
+      {"MORE", "one\rtwo\x1b[17~\r", "one\ntwo\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    ShellDrives drives;
+    drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+    PtyShell shell(drives);
+    ASSERT_TRUE(shell.WaitFor("C:\\>"));
+    const std::size_t from = shell.Output().size();
+    shell.Send(std::string(c.command) + "\r");
+    ASSERT_TRUE(shell.WaitForModes([](const termios& modes) { return modes.c_cc[VSUSP] == _POSIX_VDISABLE; }));
+    shell.Send(c.typed);
+    ASSERT_TRUE(shell.WaitFor("C:\\>", from)) << c.command << ": " << shell.Output();
+    std::string output = shell.Output().substr(from);
+    std::erase(output, '\r');
+    EXPECT_NE(output.find(c.shown), std::string::npos) << c.command << ": " << output;
+    if (c.file != nullptr) EXPECT_EQ(drives.Read("C/TYPED.TXT").value_or(""), c.file) << c.command;
+    shell.Send("EXIT\r");
+    EXPECT_EQ(shell.WaitExit(), 0);
+  }
+}
+
 TEST(ShellDosNames, NeverRunTheHostProgramsOfTheSameName) {
   ShellDrives drives;
   const char* names[] = {"find", "sort", "more", "choice", "date", "time", "ver",  "vol", "help",
