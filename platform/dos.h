@@ -32,6 +32,10 @@ inline constexpr std::string_view BATCH_END_LINE = "END BATCH";
 // that asks for the end of the batch files until it knows it ends well. Never throws.
 void LeaveBatchEnd(const Environment& env);
 
+// The user's data folder for Quorra: $XDG_DATA_HOME/quorra (default ~/.local/share/quorra),
+// which holds the default C: and the prompt's history. Not created here.
+std::string DataFolder(const Environment& env);
+
 // Drive letters mapped to host folders: QUORRA_DRIVE_<letter>=<folder>. C: is always there:
 // unless QUORRA_DRIVE_C names it, it is $XDG_DATA_HOME/quorra/C (default
 // ~/.local/share/quorra/C), created when missing.

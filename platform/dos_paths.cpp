@@ -135,6 +135,13 @@ std::vector<std::string> SplitDosPath(std::string_view dosPath) {
 
 // ---- DriveMap ----
 
+std::string DataFolder(const Environment& env) {
+  // XDG_DATA_HOME counts only when absolute, as the XDG base directory rules say.
+  std::string dataHome = env.Get("XDG_DATA_HOME").value_or("");
+  if (dataHome.empty() || dataHome.front() != '/') dataHome = JoinHost(HomeFolder(env), ".local/share");
+  return JoinHost(dataHome, "quorra");
+}
+
 DriveMap DriveMap::FromEnvironment(const Environment& env) {
   DriveMap map;
   for (const auto& [name, value] : env.Vars()) {
@@ -145,10 +152,7 @@ DriveMap DriveMap::FromEnvironment(const Environment& env) {
   }
   // C: is always there: the user's own drive, whatever else is mapped.
   if (map.drives_.contains('C')) return map;
-  // XDG_DATA_HOME counts only when absolute, as the XDG base directory rules say.
-  std::string dataHome = env.Get("XDG_DATA_HOME").value_or("");
-  if (dataHome.empty() || dataHome.front() != '/') dataHome = JoinHost(HomeFolder(env), ".local/share");
-  const std::string folder = NormalizeAbsolute(JoinHost(dataHome, "quorra/C"));
+  const std::string folder = NormalizeAbsolute(JoinHost(DataFolder(env), "C"));
   MakeFolders(folder);
   map.Map('C', folder);
   return map;

@@ -146,32 +146,14 @@ void MakeDosEnvironment(ShellState& state, const platform::Environment& host) {
   }
 }
 
-enum class PromptRead { Line, Interrupted, End };
-
-// DOS's keyboard buffer holds 127 characters of a command; the rest of a longer line is dropped.
-constexpr std::size_t MAX_PROMPT_LINE = 127;
-
-// A line of standard input, read a byte at a time so that what follows it stays for the
-// programs the line starts.
-PromptRead ReadPromptLine(std::string& line) {
-  line.clear();
-  for (;;) {
-    char c = 0;
-    const ssize_t got = ReadInput(&c, 1);
-    if (got < 0) return PromptRead::Interrupted;
-    if (got == 0) return line.empty() ? PromptRead::End : PromptRead::Line;
-    if (c == '\n') return PromptRead::Line;
-    if (c != '\r' && line.size() < MAX_PROMPT_LINE) line += c;
-  }
-}
-
 void Prompt(ShellState& state) {
   std::string line;
   while (!state.exitRequested) {
     interruptPending = 0;
     RestoreTerminal(state);
-    if (state.echoOn) Print((state.clearedScreen ? "" : "\r\n") + PromptText(state));
-    const PromptRead read = ReadPromptLine(line);
+    const std::string prompt = state.echoOn ? PromptText(state) : "";
+    if (state.echoOn) Print((state.clearedScreen ? "" : "\r\n") + prompt);
+    const PromptRead read = ReadPromptLine(state, prompt, line);
     if (read == PromptRead::End) {
       Print("\r\n");
       break;
@@ -360,6 +342,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   MakeDosEnvironment(state, host);
+  if (invocation->mode != Mode::Command) LoadHistory(state, host);
   SaveTerminal(state);
   state.consoleIn = fcntl(0, F_DUPFD_CLOEXEC, 10);
   state.consoleOut = fcntl(1, F_DUPFD_CLOEXEC, 10);

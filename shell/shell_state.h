@@ -19,6 +19,10 @@
 #include "shell/host_folders.h"
 #include "shell/parser.h"
 
+namespace platform {
+struct TerminalDescription;
+}
+
 namespace shell {
 
 // A batch file being run: DOS reads it line by line from where it left off, so the file may
@@ -63,6 +67,10 @@ struct ShellState {
   bool forEnded = false;       // GOTO, or a batch file named without CALL, in FOR's own batch file ended it
 
   TerminalState terminal;
+  // The lines typed at the prompt, oldest first, and the file that keeps them between runs.
+  std::vector<std::string> history;
+  std::string historyFile;
+  std::shared_ptr<const platform::TerminalDescription> terminalDescription;  // read at the first prompt
   // The original standard input and output, for CON while they are redirected.
   int consoleIn = -1;
   int consoleOut = -1;
@@ -128,6 +136,19 @@ inline constexpr std::string_view F6_SEQUENCE = "\x1b[17~";
 // Copies what is typed at CON into `out` up to a Ctrl-Z or the end of the input, line ends
 // as CR LF; on a terminal, F6 ends it too. 0 or the host errno (EINTR after Ctrl-C).
 int CopyFromConsole(const ShellState& state, int out);
+
+// ---- The prompt (prompt_line.cpp, prompt_history.cpp, name_completion.cpp) ----
+enum class PromptRead { Line, Interrupted, End };
+// A line typed at the prompt (`prompt` was printed just before): edited on a terminal, read
+// byte by byte from anything else.
+PromptRead ReadPromptLine(ShellState& state, std::string_view prompt, std::string& line);
+// The history file of the user's data folder, read into the history.
+void LoadHistory(ShellState& state, const platform::Environment& host);
+// A line typed at the prompt joins the history, in memory and in its file.
+void RememberLine(ShellState& state, const std::string& line);
+// The names of files and folders a word of a command line may complete to, whole words in
+// name order: the folder as typed, then the name as the host spells it.
+std::vector<std::string> CompleteName(const ShellState& state, std::string_view word);
 
 // Puts the saved terminal modes back (after a child, before the interpreter prints).
 void RestoreTerminal(const ShellState& state);

@@ -1,0 +1,232 @@
+// Reading a line at the prompt: on a terminal through the key decoder and the line editor,
+// drawn in place after the prompt; piped or redirected input a byte at a time, as it comes.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/text_encoding.h"
+#include "shell/line_editor.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+// DOS's keyboard buffer holds 127 characters of a command; the rest of a longer line is dropped.
+constexpr std::size_t MAX_PROMPT_LINE = 127;
+constexpr std::size_t DEFAULT_COLUMNS = 80;
+constexpr std::size_t READ_CHUNK = 64;
+
+// A line of input that is no terminal, read a byte at a time so that what follows it stays
+// for the programs the line starts.
+PromptRead ReadPlainLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    char c = 0;
+    const ssize_t got = ReadInput(&c, 1);
+    if (got < 0) return PromptRead::Interrupted;
+    if (got == 0) return line.empty() ? PromptRead::End : PromptRead::Line;
+    if (c == '\n') return PromptRead::Line;
+    if (c != '\r' && line.size() < MAX_PROMPT_LINE) line += c;
+  }
+}
+
+// Keys one at a time, unechoed; Ctrl-C still interrupts.
+void EditingKeys(termios& modes) {
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+}
+
+bool Utf8Locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string text = UpperCase(value);
+    return text.find("UTF-8") != std::string::npos || text.find("UTF8") != std::string::npos;
+  }
+  return false;
+}
+
+platform::MonoTime Now() {
+  return std::chrono::duration_cast<platform::MonoTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// The editor's own output, which the terminal filter need not judge.
+void WriteRaw(int fd, std::string_view out) {
+  while (!out.empty()) {
+    const ssize_t n = write(fd, out.data(), out.size());
+    if (n > 0) {
+      out.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// The edited line on the terminal: the characters after the prompt, wrapped at the terminal's
+// width, the terminal's cursor kept where the editor's is.
+class LineView {
+ public:
+  LineView(int fd, std::string_view prompt) : fd_(fd) {
+    winsize size{};
+    width_ = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : DEFAULT_COLUMNS;
+    const std::size_t lineStart = prompt.find_last_of('\n');
+    const std::string_view lastLine = lineStart == std::string_view::npos ? prompt : prompt.substr(lineStart + 1);
+    promptColumn_ = platform::CharacterCount(lastLine) % width_;
+  }
+
+  // Brings the terminal up to what the editor holds.
+  void Show(const LineEditor& editor) {
+    const auto& now = editor.Characters();
+    std::string out;
+    const bool appended = now.size() == shown_.size() + 1 && editor.Cursor() == now.size() &&
+                          cursor_ == shown_.size() && std::equal(shown_.begin(), shown_.end(), now.begin());
+    if (appended) {
+      out += now.back();
+      cursor_ = now.size();
+      if (Cell(cursor_) % width_ == 0) out += "\r\n";
+    } else if (now != shown_) {
+      out += MoveTo(0);
+      for (const std::string& c : now) out += c;
+      cursor_ = now.size();
+      if (!now.empty() && Cell(cursor_) % width_ == 0) out += "\r\n";
+      out += "\x1b[J";
+    }
+    shown_ = now;
+    out += MoveTo(editor.Cursor());
+    Write(out);
+  }
+  // Leaves the cursor after the line, for what is printed next.
+  void Leave() { Write(MoveTo(shown_.size())); }
+  // The line is gone from view (a list was printed over it): the next Show draws it afresh.
+  void Forget() {
+    shown_.clear();
+    cursor_ = 0;
+  }
+
+ private:
+  std::size_t Cell(std::size_t index) const { return promptColumn_ + index; }
+  std::string MoveTo(std::size_t index) {
+    std::string out;
+    const std::size_t fromRow = Cell(cursor_) / width_, toRow = Cell(index) / width_;
+    const std::size_t fromColumn = Cell(cursor_) % width_, toColumn = Cell(index) % width_;
+    if (fromRow > toRow) out += "\x1b[" + std::to_string(fromRow - toRow) + "A";
+    if (toRow > fromRow) out += "\x1b[" + std::to_string(toRow - fromRow) + "B";
+    if (fromColumn != toColumn || fromRow != toRow) {
+      out += "\r";
+      if (toColumn > 0) out += "\x1b[" + std::to_string(toColumn) + "C";
+    }
+    cursor_ = index;
+    return out;
+  }
+  void Write(const std::string& out) { WriteRaw(fd_, out); }
+
+  int fd_;
+  std::size_t width_;
+  std::size_t promptColumn_;
+  std::vector<std::string> shown_;
+  std::size_t cursor_ = 0;
+};
+
+// F7: the history, numbered, below the line; then the prompt and the line again.
+void ListHistory(const ShellState& state, std::string_view prompt, LineView& view, int out) {
+  view.Leave();
+  std::string list = "\r\n";
+  for (std::size_t i = 0; i < state.history.size(); ++i) {
+    list += std::to_string(i + 1) + ": " + state.history[i] + "\r\n";
+  }
+  WriteAll(out, list + std::string(prompt));
+  view.Forget();
+}
+
+const platform::TerminalDescription& Terminal(ShellState& state) {
+  if (!state.terminalDescription) {
+    const char* term = std::getenv("TERM");
+    state.terminalDescription = std::make_shared<platform::TerminalDescription>(
+        platform::DescribeTerminal(term ? term : "", Utf8Locale() ? "UTF-8" : "ANSI_X3.4-1968", 0,
+                                   platform::HintsFromEnvironment(term ? term : "")));
+  }
+  return *state.terminalDescription;
+}
+
+PromptRead EditLine(ShellState& state, std::string_view prompt, std::string& line, int in, int out) {
+  const platform::TerminalDescription& terminal = Terminal(state);
+  const TerminalModes modes(in, EditingKeys);
+  platform::KeyDecoder decoder(Utf8Locale(), terminal.keys, platform::EscapeDelayFrom(std::getenv("ESCDELAY")));
+  LineEditor editor(state.history, [&state](std::string_view word) { return CompleteName(state, word); },
+                    MAX_PROMPT_LINE);
+  LineView view(out, prompt);
+  // The keypad transmits while the line is edited, so the keys come as terminfo lists them.
+  struct Keypad {
+    int out;
+    const std::string& local;
+    bool transmits = true;
+    void Normal() {
+      if (transmits) WriteRaw(out, local);
+      transmits = false;
+    }
+    ~Keypad() { Normal(); }
+  } keypad{out, terminal.keypadLocal};
+  WriteRaw(out, terminal.keypadTransmit);
+  for (;;) {
+    while (const std::optional<platform::Key> key = decoder.Next()) {
+      switch (editor.Take(*key)) {
+        case LineEditor::Outcome::Editing:
+          view.Show(editor);
+          break;
+        case LineEditor::Outcome::ShowHistory:
+          ListHistory(state, prompt, view, out);
+          view.Show(editor);
+          break;
+        case LineEditor::Outcome::Entered:
+          view.Leave();
+          keypad.Normal();
+          WriteRaw(out, "\r\n");
+          line = editor.Text();
+          return PromptRead::Line;
+        case LineEditor::Outcome::InputEnded:
+          return PromptRead::End;
+      }
+    }
+    int timeoutMs = -1;
+    if (const auto deadline = decoder.Deadline()) {
+      timeoutMs = static_cast<int>(std::max<long long>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Now()).count() + 1));
+    }
+    char buffer[READ_CHUNK];
+    const ssize_t got = ReadInputFrom(in, buffer, sizeof buffer, timeoutMs);
+    if (got == INPUT_TIMED_OUT) {
+      decoder.TimeOut();
+      continue;
+    }
+    if (got == INPUT_INTERRUPTED) {
+      view.Leave();
+      keypad.Normal();
+      WriteRaw(out, "^C");
+      return PromptRead::Interrupted;
+    }
+    if (got == 0) return editor.Length() == 0 ? PromptRead::End : (line = editor.Text(), PromptRead::Line);
+    decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(got)), Now());
+  }
+}
+
+}  // namespace
+
+PromptRead ReadPromptLine(ShellState& state, std::string_view prompt, std::string& line) {
+  line.clear();
+  const int in = ConsoleInput(state);
+  const int out = state.consoleOut >= 0 ? state.consoleOut : 1;
+  if (!isatty(in) || !isatty(out)) return ReadPlainLine(line);
+  const PromptRead read = EditLine(state, prompt, line, in, out);
+  if (read == PromptRead::Line) RememberLine(state, line);
+  return read;
+}
+
+}  // namespace shell
