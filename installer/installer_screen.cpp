@@ -139,7 +139,10 @@ constexpr ScreenImage BuildInstallerScreen() {
 constexpr ScreenImage INSTALLER_SCREEN_IMAGE_DATA = BuildInstallerScreen();
 const ScreenImage INSTALLER_SCREEN_IMAGE = INSTALLER_SCREEN_IMAGE_DATA;
 
-void DrawInstallerScreen(platform::Platform& p) { p.console.WriteScreen(INSTALLER_SCREEN_IMAGE); }
+void DrawInstallerScreen(platform::Platform& p) {
+  p.console.WriteScreen(INSTALLER_SCREEN_IMAGE);
+  p.console.SetSpareRow(INSTALLER_SPARE_ROW);
+}
 
 std::vector<platform::Console::ClickKey> PanelClickKeys() {
   namespace key = platform::key;

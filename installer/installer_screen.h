@@ -9,6 +9,9 @@
 namespace installer {
 
 extern const platform::ScreenImage INSTALLER_SCREEN_IMAGE;
+// The last of the shaded rows below the panel: the row an 80 x 24 terminal leaves off, so that
+// the title, the panel and the key legend on row 25 all stay.
+inline constexpr int INSTALLER_SPARE_ROW = 23;
 
 inline constexpr const char* HELP_TITLE = "<HELP>";
 inline constexpr const char* HELP_LINES[] = {

@@ -78,6 +78,9 @@ class Console {
   // Whole screen buffer; cursor and colours are kept.
   const ScreenImage& ReadScreen() const { return screen_.cells; }
   void WriteScreen(const ScreenImage& image);
+  // The row of the screen shown that carries no text, field or key, which a terminal one row
+  // short leaves off (0: none; such a terminal then asks for a larger one).
+  void SetSpareRow(int row) { screen_.spareRow = row; }
   // VGA overscan value, handed on unchanged.
   void SetBorder(int value);
   void EnableBlink();

@@ -30,6 +30,9 @@ struct ScreenState {
   CursorShape cursorShape = CursorShape::Normal;
   int border = 0;     // VGA overscan value: bits 5-0 = r g b R G B
   bool blinkEnabled = true;  // attribute bit 7 blinks (else it brightens the background)
+  // The row a terminal one row short may leave off, the one that carries nothing the user reads
+  // or uses on the screen shown (0: none, such a terminal shows the too-small notice).
+  int spareRow = 0;
 
   std::uint8_t Char(int row, int col) const { return cells[Offset(row, col)]; }
   std::uint8_t Attr(int row, int col) const { return cells[Offset(row, col) + 1]; }

@@ -10,6 +10,8 @@ namespace {
 constexpr int HELP_FILE_NUMBER = 1;
 constexpr int HELP_BORDER = 4;
 constexpr char ESCAPE = 27;
+// The pages leave the bottom row empty at every pause (the cursor waits there).
+constexpr int HELP_SPARE_ROW = 25;
 
 }  // namespace
 
@@ -20,6 +22,7 @@ void ShowHelp(MenuState& state, platform::Platform& p) {
   console.SetColor(std::nullopt, 7);
   console.ResetWindow();
   console.ClearWindow();
+  console.SetSpareRow(HELP_SPARE_ROW);
   Chirp(p);
   int lineCounter = 1;
   char lastKey = 0;  // no key before the first pause

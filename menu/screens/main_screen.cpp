@@ -225,6 +225,9 @@ constexpr ScreenImage BuildMainScreen() {
 constexpr ScreenImage MAIN_SCREEN_IMAGE_DATA = BuildMainScreen();
 const ScreenImage MAIN_SCREEN_IMAGE = MAIN_SCREEN_IMAGE_DATA;
 
-void DrawMainScreen(platform::Platform& p) { p.console.WriteScreen(MAIN_SCREEN_IMAGE); }
+void DrawMainScreen(platform::Platform& p) {
+  p.console.WriteScreen(MAIN_SCREEN_IMAGE);
+  p.console.SetSpareRow(MAIN_SCREEN_SPARE_ROW);
+}
 
 }  // namespace menu

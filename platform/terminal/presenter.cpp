@@ -104,6 +104,16 @@ std::string SmallTerminalNotice(TerminalSize size) {
          " x " + std::to_string(size.rows) + ".";
 }
 
+PictureLayout PictureLayout::For(TerminalSize size, int spareRow) {
+  PictureLayout layout;
+  const bool oneRowShort = size.rows == SCREEN_ROWS - 1 && spareRow >= 1 && spareRow <= SCREEN_ROWS;
+  layout.shown = size.cols >= SCREEN_COLS && (size.rows >= SCREEN_ROWS || oneRowShort);
+  layout.leftOut = oneRowShort ? spareRow : 0;
+  layout.rowOffset = oneRowShort ? 0 : Presenter::RowOffset(size);
+  layout.colOffset = Presenter::ColOffset(size);
+  return layout;
+}
+
 std::array<int, 3> OverscanRgb(int value) {
   const auto level = [value](int high, int low) {
     return ((value >> high) & 1) * 170 + ((value >> low) & 1) * 85;
@@ -169,14 +179,15 @@ std::string Presenter::Release() const {
 std::string Presenter::Present(const ScreenState& screen, TerminalSize size) {
   std::string out;
   out.reserve(256);
-  if (size.rows < SCREEN_ROWS || size.cols < SCREEN_COLS) {
+  const PictureLayout layout = PictureLayout::For(size, screen.spareRow);
+  if (!layout.shown) {
     if (!valid_ || !noticeShown_ || size != size_) DrawNotice(out, size);
     last_ = screen;
     return out;
   }
   const bool blinkChanged = screen.blinkEnabled != pensBlink_;
   if (blinkChanged) BuildPens(screen.blinkEnabled);
-  if (!valid_ || noticeShown_ || size != size_ || screen.border != last_.border) {
+  if (!valid_ || noticeShown_ || size != size_ || screen.border != last_.border || layout.leftOut != layout_.leftOut) {
     DrawFull(out, screen, size);
   } else {
     DrawChanges(out, screen, blinkChanged);
@@ -208,8 +219,8 @@ void Presenter::DrawNotice(std::string& out, TerminalSize size) {
 
 void Presenter::DrawFull(std::string& out, const ScreenState& screen, TerminalSize size) {
   size_ = size;
-  rowOffset_ = RowOffset(size);
-  colOffset_ = ColOffset(size);
+  layout_ = PictureLayout::For(size, screen.spareRow);
+  colOffset_ = layout_.colOffset;
   valid_ = true;
   noticeShown_ = false;
   if (cursorShown_.value_or(true)) out += caps_.cursorInvisible;
@@ -225,7 +236,7 @@ void Presenter::DrawFull(std::string& out, const ScreenState& screen, TerminalSi
     out += "\x1b[2J";
   }
   for (int r = 1; r <= size.rows; ++r) {
-    const int row = r - rowOffset_;
+    const int row = layout_.ScreenRow(r);
     const bool pictureRow = row >= 1 && row <= SCREEN_ROWS;
     if (!pictureRow) {
       if (cleared) continue;
@@ -253,9 +264,10 @@ void Presenter::DrawChanges(std::string& out, const ScreenState& screen, bool bl
   };
   constexpr std::size_t ROW_BYTES = SCREEN_COLS * 2;
   for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    if (row == layout_.leftOut) continue;
     const int rowStart = ScreenState::Offset(row, 1);
     if (!blinkChanged && std::memcmp(&screen.cells[rowStart], &last_.cells[rowStart], ROW_BYTES) == 0) continue;
-    const int r = rowOffset_ + row;
+    const int r = layout_.TerminalRow(row);
     int col = 1;
     while (col <= SCREEN_COLS && !changed(row, col)) ++col;
     while (col <= SCREEN_COLS) {
@@ -316,7 +328,7 @@ void Presenter::PlaceCursor(std::string& out, const ScreenState& screen) {
 }
 
 void Presenter::MoveCursorTo(std::string& out, const ScreenState& screen) {
-  MoveTo(out, rowOffset_ + std::clamp(screen.cursorRow, 1, SCREEN_ROWS),
+  MoveTo(out, std::min(layout_.TerminalRow(std::clamp(screen.cursorRow, 1, SCREEN_ROWS)), size_.rows),
          colOffset_ + std::clamp(screen.cursorCol, 1, SCREEN_COLS));
 }
 

@@ -47,8 +47,27 @@ struct TerminalCaps {
   std::string enterAlternate, leaveAlternate, enableAlternate;
 };
 
-// Shown instead of the picture while the terminal is smaller than 80 x 25.
+// Shown instead of the picture while the terminal is smaller than 80 x 25 (80 x 24 where the
+// screen has a row to spare).
 std::string SmallTerminalNotice(TerminalSize size);
+
+// Where the picture lies on a terminal: its top-left corner (0-based offsets), and on a terminal
+// one row short the screen row left off, the rows below it one terminal row higher.
+struct PictureLayout {
+  bool shown = true;  // false: the terminal is too small, the notice is shown
+  int rowOffset = 0, colOffset = 0;
+  int leftOut = 0;    // the screen row not shown; 0: none
+
+  static PictureLayout For(TerminalSize size, int spareRow);
+  // The terminal row (1-based) of a screen row; the row left off goes where the next one is.
+  int TerminalRow(int row) const { return rowOffset + row - (leftOut != 0 && row > leftOut ? 1 : 0); }
+  // The screen row shown on a terminal row, as an offset picture of 25 rows would have it there
+  // (outside 1-25: not in the picture).
+  int ScreenRow(int terminalRow) const {
+    const int row = terminalRow - rowOffset;
+    return leftOut != 0 && row >= leftOut ? row + 1 : row;
+  }
+};
 
 // The terminal palette number of PC colour 0-15 (red and blue change places).
 constexpr int PcToAnsi(int c) { return (c & 0xA) | ((c & 1) << 2) | ((c & 4) >> 2); }
@@ -113,7 +132,8 @@ class Presenter {
   bool noticeShown_ = false;
   ScreenState last_;
   TerminalSize size_;
-  int rowOffset_ = 0, colOffset_ = 0;
+  PictureLayout layout_;
+  int colOffset_ = 0;
 
   std::optional<Pen> pen_;       // unknown after a hand-over
   std::optional<bool> alternate_;  // in the alternate character set; unknown after a hand-over

@@ -483,14 +483,17 @@ void TerminalDevice::SetMouse(bool on) {
   if (!d.suspended) d.WriteAll(on ? MOUSE_ON : MOUSE_OFF);
 }
 
-// A mouse key in terminal cells as one in cells of the picture; nothing for a release (the
-// program acts on presses), a click in the margin, or while the terminal is too small for the
-// picture. Other keys pass unchanged.
+// A mouse key in terminal cells as one in cells of the picture (below a row left off, one row
+// further down); nothing for a release (the program acts on presses), a click in the margin, or
+// while the terminal is too small for the picture. Other keys pass unchanged.
 std::optional<Key> TerminalDevice::Impl::OnScreen(const Key& k) const {
   const auto event = AsMouse(k);
   if (!event) return k;
-  if (!mouseOn || !event->press || size.rows < SCREEN_ROWS || size.cols < SCREEN_COLS) return std::nullopt;
-  const auto cell = platform::OnScreen(*event, Presenter::RowOffset(size), Presenter::ColOffset(size));
+  const PictureLayout layout = PictureLayout::For(size, lastScreen.spareRow);
+  if (!mouseOn || !event->press || !layout.shown) return std::nullopt;
+  MouseEvent unfolded = *event;  // where the cell would be with no row left off
+  unfolded.row = layout.ScreenRow(event->row) + layout.rowOffset;
+  const auto cell = platform::OnScreen(unfolded, layout.rowOffset, layout.colOffset);
   if (!cell) return std::nullopt;
   return MouseKey(*cell);
 }

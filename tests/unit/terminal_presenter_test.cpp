@@ -540,3 +540,83 @@ TEST(TerminalPresenter, RepeatsOnlyOneByteCharactersNeverAMultiByteGlyph) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// An 80 x 24 terminal shows the picture without the screen's spare row, the rows below it one
+// row higher: full frames, changes (nothing for the row left off) and the cursor; without a
+// spare row, or one row shorter still, the notice.
+TEST(TerminalPresenter, ATerminalOneRowShortLeavesOffTheSpareRow) {
+  for (const int spare : {25, 23, 1}) {
+    for (const TerminalSize size : {TerminalSize{24, 80}, TerminalSize{24, 100}}) {
+      SCOPED_TRACE("spare row " + std::to_string(spare) + ", " + std::to_string(size.cols) + " columns");
+      const TerminalCaps caps = Caps(256);
+      Presenter presenter(caps);
+      VtScreen vt(size.rows, size.cols);
+      ScreenState s = Busy();
+      s.spareRow = spare;
+      s.cursorRow = spare == 25 ? 24 : 25;
+      const auto expectRows = [&] {
+        const int left = (size.cols - 80) / 2;
+        int wrong = 0;
+        for (int r = 1; r <= 24; ++r) {
+          const int row = r < spare ? r : r + 1;
+          for (int col = 1; col <= 80; ++col) {
+            const std::uint8_t ch = s.Char(row, col);
+            if (vt.At(r, left + col).ch != (ch == 0 ? U' ' : Cp437ToUnicode(ch)) && ++wrong <= 3) {
+              ADD_FAILURE() << "terminal row " << r << " column " << col << " is not screen row " << row;
+            }
+          }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(vt.CursorRow(), s.cursorRow > spare ? s.cursorRow - 1 : s.cursorRow) << "below the spare row, one row higher";
+        EXPECT_EQ(vt.CursorCol(), left + s.cursorCol);
+        EXPECT_TRUE(vt.Faults().empty()) << vt.Faults().front();
+      };
+      vt.Feed(presenter.Present(s, size));
+      expectRows();
+      s.Put(spare, 7, 'Z', Attribute(14, 4));
+      EXPECT_EQ(presenter.Present(s, size), "") << "the row left off is not drawn";
+      s.Put(spare == 25 ? 24 : 25, 9, 'Y', Attribute(14, 4));
+      vt.Feed(presenter.Present(s, size));
+      expectRows();
+    }
+  }
+  struct Notice {
+    const char* name;
+    int spareRow;
+    TerminalSize size;
+  };
+  for (const Notice& n : {Notice{"no spare row", 0, {24, 80}}, Notice{"two rows short", 25, {23, 80}},
+                          Notice{"too narrow", 25, {24, 79}}}) {
+    Presenter presenter(Caps(256));
+    ScreenState s = Busy();
+    s.spareRow = n.spareRow;
+    const std::string out = presenter.Present(s, n.size);
+    EXPECT_NE(out.find(SmallTerminalNotice(n.size)), std::string::npos) << n.name;
+  }
+}
+
+// Where a click lands: the picture's rows as a terminal of this size shows them.
+TEST(TerminalPresenter, PictureLayoutMapsTerminalRowsToScreenRows) {
+  struct Case {
+    TerminalSize size;
+    int spare;
+    int terminalRow, screenRow;
+  };
+  const Case cases[] = {
+      {{25, 80}, 25, 25, 25}, {{24, 80}, 25, 24, 24}, {{24, 80}, 25, 1, 1},  {{24, 80}, 23, 23, 24},
+      {{24, 80}, 23, 24, 25}, {{24, 80}, 23, 22, 22}, {{24, 80}, 1, 1, 2},   {{31, 100}, 25, 4, 1},
+      {{30, 80}, 0, 3, 1},
+  };
+  for (const Case& c : cases) {
+    const PictureLayout layout = PictureLayout::For(c.size, c.spare);
+    EXPECT_TRUE(layout.shown);
+    EXPECT_EQ(layout.ScreenRow(c.terminalRow), c.screenRow) << c.size.rows << " rows, spare " << c.spare;
+    EXPECT_EQ(layout.TerminalRow(c.screenRow), c.terminalRow) << c.size.rows << " rows, spare " << c.spare;
+  }
+}
+
+}  // namespace
+}  // namespace platform
