@@ -2,6 +2,7 @@
 #include "installer/installation.h"
 
 #include "installer/installer_screen.h"
+#include "platform/text_encoding.h"
 
 namespace installer {
 namespace {
@@ -121,8 +122,8 @@ void CopyFiles(Pass& pass, platform::Platform& p) {
     console.Locate(8, 1);
     console.ShowCursor(false);
     if (!first) console.SetColor(14);
-    const int padding = std::max(0, 12 - static_cast<int>(name.size()));
-    console.Print("Copy to " + shownTarget + "\\" + name + std::string(padding, ' '));
+    const int padding = std::max(0, 12 - static_cast<int>(platform::CharacterCount(name)));
+    console.PrintText("Copy to " + shownTarget + "\\" + name + std::string(padding, ' '));
     console.Locate(std::nullopt, 1);
     console.ShowCursor(false);
     const bool keepOldMenu = pass.menuKept && Upper(name) == "MENU.DAT";
@@ -231,7 +232,7 @@ void RunInstallation(InstallerRun& run, platform::Platform& p) {
   }
   // 4.
   console.SetColor(15);
-  console.Print("Destination Dir: " + pass.destDir + "\\");
+  console.PrintText("Destination Dir: " + pass.destDir + "\\");
   console.NewLine();
   // 5.
   try {
@@ -247,14 +248,14 @@ void RunInstallation(InstallerRun& run, platform::Platform& p) {
   WriteLines(p, ROOT_FILE, pass.destDrive + "\\QUORRAX.CFG", ConfigLines(pass.destDir), platform::OpenMode::Output);
   // 9.
   console.SetColor(15);
-  console.Print("Source of Files: " + pass.sourceDir);
+  console.PrintText("Source of Files: " + pass.sourceDir);
   console.NewLine();
   if (!pass.sourceDir.empty() && pass.sourceDir.back() == '\\') pass.sourceDir.pop_back();
   if (pass.destDir.size() < 3) pass.destDir += "\\";
   // 10.
   console.SetColor(14);
   if (p.dos.FindFirst(pass.sourceDir + "\\*.*").empty()) {
-    console.Print("No Files Found in " + pass.sourceDir);
+    console.PrintText("No Files Found in " + pass.sourceDir);
     console.NewLine();
     console.Delay(2);
     throw platform::Restart{};

@@ -203,6 +203,14 @@ std::string UpperCaseText(std::string_view text) {
   return upper;
 }
 
+std::string UpperCaseAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   for (const char* setting : {lcAll, lcCtype, lang}) {
     if (setting != nullptr && *setting != '\0') return NamesUtf8(setting);

@@ -66,6 +66,9 @@ std::string GlyphsOf(std::string_view text);
 // a code page 437 glyph (é É, ü Ü, ä Ä, ö Ö, å Å, æ Æ, ç Ç, ñ Ñ); every other character as it is.
 std::string UpperCaseText(std::string_view text);
 
+// The ASCII letters in upper case, every other character as it is: DOS names.
+std::string UpperCaseAscii(std::string_view text);
+
 // Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG) is UTF-8; the host's text
 // (command lines, file names, new files) is UTF-8 there and code page 437 bytes elsewhere.
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);

@@ -7,6 +7,7 @@
 #include "menu/clock/alarm_settings.h"
 #include "menu/core/launch.h"
 #include "menu/screens/shadow_box.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -44,13 +45,13 @@ void Blanks(platform::Console& console, int row) {
   platform::Console& console = p.console;
   const std::string& eventFile = state.alarm.eventFile;
   Blanks(console, 12);
-  console.Locate(12, EventLineColumn(eventFile.size()));
-  console.Print(EVENT_RUNNING + eventFile);
+  console.Locate(12, EventLineColumn(platform::CharacterCount(eventFile)));
+  console.PrintText(EVENT_RUNNING + eventFile);
   Blanks(console, 13);
   Blanks(console, 14);
   if (p.dos.FindFirst(eventFile).empty()) {
     console.Locate(13, 22);
-    console.Print("CANNOT FIND " + eventFile + " FILE. TERMINATING..");
+    console.PrintText("CANNOT FIND " + eventFile + " FILE. TERMINATING..");
     p.speaker.Sound(178, 28, platform::Attention::ALERT);
     console.Delay(1);
     p.speaker.Sound(93, 18, platform::Attention::ALERT);

@@ -1,9 +1,12 @@
 // The settings dialog, field by field, and the writing of ALARMX.DAT.
 #include "menu/clock/alarm_settings.h"
 
+#include <vector>
+
 #include "menu/clock/field_editors.h"
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -17,15 +20,15 @@ void PrintAt(platform::Console& console, int row, int col, const std::string& te
   console.Print(text);
 }
 
+// In the encoding the file was read in (the event file's name may hold any character).
 void WriteSettings(const MenuState& state, platform::Platform& p, bool withEventFile) {
   const AlarmSettings& a = state.alarm;
+  std::vector<std::string> lines = {a.alarmDate, a.alarmTime, a.alarmTimeText, a.alarmStatus};
+  if (withEventFile) lines.push_back(a.eventFile);
+  platform::TextEncoding encoding = state.alarmFileEncoding;
   p.dos.Open(SETTINGS_FILE, state.homeDir + ALARM_FILE, platform::OpenMode::Replace);
-  for (const std::string* line : {&a.alarmDate, &a.alarmTime, &a.alarmTimeText, &a.alarmStatus}) {
-    p.dos.Write(SETTINGS_FILE, *line);
-    p.dos.EndLine(SETTINGS_FILE);
-  }
-  if (withEventFile) {
-    p.dos.Write(SETTINGS_FILE, a.eventFile);
+  for (const std::string& line : platform::EncodeLines(lines, encoding)) {
+    p.dos.Write(SETTINGS_FILE, line);
     p.dos.EndLine(SETTINGS_FILE);
   }
   p.dos.Close(SETTINGS_FILE);
@@ -35,7 +38,8 @@ void ShowEventPrompt(const MenuState& state, platform::Console& console) {
   console.SetColor(14, 0);
   PrintAt(console, EVENT_ROW, 29, EVENT_PROMPT);
   console.SetColor(11);
-  PrintAt(console, EVENT_ROW, 49, state.alarm.eventFile);
+  console.Locate(EVENT_ROW, 49);
+  console.PrintText(state.alarm.eventFile);
 }
 
 std::string EditDate(MenuState& state, platform::Platform& p) {
@@ -92,7 +96,8 @@ void EditEventFile(MenuState& state, platform::Platform& p) {
   ShowEventPrompt(state, p.console);
   p.console.Locate(EVENT_ROW, 49);
   p.console.ShowCursor(true);
-  std::string entry = UpperCase(p.console.LineInput());
+  // A DOS name: its ASCII letters in upper case, every other character as typed.
+  std::string entry = platform::UpperCaseAscii(p.console.LineInput());
   if (!entry.empty()) {
     if (entry.size() < 4 || entry.substr(entry.size() - 4) != ".BAT") entry += ".BAT";
     state.alarm.eventFile = entry;

@@ -34,7 +34,8 @@ struct MenuState {
 
   MenuTable menuTable;
   int entryCount = 0;
-  platform::TextEncoding menuFileEncoding = platform::TextEncoding::Utf8;  // kept when written back
+  platform::TextEncoding menuFileEncoding = platform::TextEncoding::Utf8;   // kept when written back
+  platform::TextEncoding alarmFileEncoding = platform::TextEncoding::Utf8;  // ALARMX.DAT's, the same
 
   int currentEntry = 0;
   int currentRow = 0;

@@ -1,6 +1,8 @@
 // The start-up sequence of the menu program, step by step.
 #include "menu/core/startup.h"
 
+#include <vector>
+
 #include "menu/clock/alarm_settings.h"
 #include "menu/clock/calendar.h"
 #include "menu/clock/date_time.h"
@@ -10,6 +12,7 @@
 #include "menu/data/menu_file.h"
 #include "menu/screens/help_viewer.h"
 #include "menu/screens/main_screen.h"
+#include "platform/text_encoding.h"
 
 namespace menu {
 namespace {
@@ -49,12 +52,15 @@ void FillMonthTable(MenuState& state) {
 void ReadConfiguration(MenuState& state, platform::Platform& p) {
   if (p.dos.FindFirst(CONFIG_FILE).empty()) return;
   p.dos.Open(SETTINGS_FILE, CONFIG_FILE, platform::OpenMode::Input);
-  if (!p.dos.AtEnd(SETTINGS_FILE)) state.homeDir = p.dos.ReadLine(SETTINGS_FILE);
-  if (state.homeDir.empty() || state.homeDir.back() != '\\') state.homeDir += '\\';
-  for (int line = 2; line <= 3; ++line) {
-    if (!p.dos.AtEnd(SETTINGS_FILE)) p.dos.ReadLine(SETTINGS_FILE);
+  std::vector<std::string> lines;
+  for (int line = 1; line <= 3; ++line) {
+    if (!p.dos.AtEnd(SETTINGS_FILE)) lines.push_back(p.dos.ReadLine(SETTINGS_FILE));
   }
   p.dos.Close(SETTINGS_FILE);
+  // The home folder's name as characters, whether the file is UTF-8 or from DOS.
+  const platform::TextLines text = platform::DecodeLines(std::move(lines));
+  if (!text.lines.empty()) state.homeDir = text.lines.front();
+  if (state.homeDir.empty() || state.homeDir.back() != '\\') state.homeDir += '\\';
 }
 
 void ReadAlarmSettings(MenuState& state, platform::Platform& p) {
@@ -62,11 +68,18 @@ void ReadAlarmSettings(MenuState& state, platform::Platform& p) {
   p.dos.Open(SETTINGS_FILE, path, platform::OpenMode::Append);
   p.dos.Close(SETTINGS_FILE);
   p.dos.Open(SETTINGS_FILE, path, platform::OpenMode::Input);
-  for (std::string* setting : {&state.alarm.alarmDate, &state.alarm.alarmTime, &state.alarm.alarmTimeText,
-                               &state.alarm.alarmStatus, &state.alarm.eventFile}) {
-    if (!p.dos.AtEnd(SETTINGS_FILE)) *setting = p.dos.ReadLine(SETTINGS_FILE);
-  }
+  std::vector<std::string> lines;
+  while (lines.size() < 5 && !p.dos.AtEnd(SETTINGS_FILE)) lines.push_back(p.dos.ReadLine(SETTINGS_FILE));
   p.dos.Close(SETTINGS_FILE);
+  platform::TextLines text = platform::DecodeLines(std::move(lines));
+  state.alarmFileEncoding = text.encoding;
+  text.lines.resize(5);
+  AlarmSettings& a = state.alarm;
+  a.alarmDate = text.lines[0];
+  a.alarmTime = text.lines[1];
+  a.alarmTimeText = text.lines[2];
+  a.alarmStatus = text.lines[3];
+  a.eventFile = text.lines[4];
 }
 
 void ShowAlarmBanner(const MenuState& state, platform::Platform& p) {

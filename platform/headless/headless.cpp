@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/terminal/key_decoder.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -58,6 +59,13 @@ void HeadlessDevice::Type(std::string_view characters) {
     script_.push_back(Item{Key(characters.substr(at, length))});
     at += length;
   }
+}
+
+void HeadlessDevice::TypeFromTerminal(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.TimeOut();
+  while (auto k = decoder.Next()) Press(*k);
 }
 
 void HeadlessDevice::Press(const Key& k) {

@@ -37,6 +37,8 @@ class HeadlessDevice final : public Device {
 
   // ---- The key script, played in order ----
   void Type(std::string_view characters);  // one key per UTF-8 character
+  // Bytes as a UTF-8 terminal sends them, through the terminal's key decoder.
+  void TypeFromTerminal(std::string_view bytes);
   void Press(const Key& k);
   void PressExtended(int code);
   // A press of a mouse button (or a turn of the wheel) at a cell of the screen.

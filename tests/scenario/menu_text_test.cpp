@@ -1,12 +1,9 @@
 // The user's own text in the menu: MENU.DAT in UTF-8 or in code page 437 from DOS, its titles
 // on the buttons (one cell per character, a glyph or the stand-in), an Insert typed in UTF-8
 // through the terminal's key decoder, the file written back byte for byte, and the launch.
-#include <cstdlib>
-#include <optional>
-
-#include "platform/terminal/key_decoder.h"
 #include "platform/text_encoding.h"
 #include "tests/scenario/editor_fixture.h"
+#include "tests/scenario/locale_fixture.h"
 
 namespace menu {
 namespace {
@@ -15,34 +12,7 @@ using namespace editor_scenario;
 
 constexpr char LEFT_HALF = '\xdd', RIGHT_HALF = '\xde';
 
-// The locale a test runs in (LC_ALL), put back afterwards.
-class Locale {
- public:
-  explicit Locale(const char* name) {
-    if (const char* old = std::getenv("LC_ALL")) previous_ = old;
-    setenv("LC_ALL", name, 1);
-  }
-  ~Locale() {
-    if (previous_) {
-      setenv("LC_ALL", previous_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-  Locale(const Locale&) = delete;
-  Locale& operator=(const Locale&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
-
-// Bytes as a UTF-8 terminal sends them, through the terminal's key decoder into the script.
-void TypeFromTerminal(platform::HeadlessDevice& device, std::string_view bytes) {
-  platform::KeyDecoder decoder;
-  decoder.Feed(bytes);
-  decoder.TimeOut();
-  while (auto k = decoder.Next()) device.Press(*k);
-}
+using scenario::Locale;
 
 // Entry 1's button: its left edge (column 2), its twelve title cells and its right edge.
 std::string Button1(MenuRun& run) { return run.Row(3, 2, 15); }
@@ -86,7 +56,7 @@ TEST(MenuText, EveryMenuFileIsShownByItsGlyphsAndKeptByteForByteThroughAnInsert)
     SCOPED_TRACE(c.name);
     EditorRun run(c.menu);
     run.P().device.Type("0Y");
-    TypeFromTerminal(run.P().device, c.typed);
+    run.P().device.TypeFromTerminal(c.typed);
     run.P().device.Pause(10);
     ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
     EXPECT_EQ(Button1(run), Cells(c.button1)) << "the right edge stays at column 15";
@@ -108,7 +78,7 @@ TEST(MenuText, ACommandTypedInUtf8RunsExactlyAsTyped) {
   const Locale utf8("C.UTF-8");
   EditorRun run("HOME,CD \\\r\n");
   run.P().device.Type("0Y");
-  TypeFromTerminal(run.P().device, "K\xc3\xa4se\recho K\xc3\xa4se \xe2\x82\xac\rtouch \xc3\x9c" "bung.txt\r\r\r");
+  run.P().device.TypeFromTerminal("K\xc3\xa4se\recho K\xc3\xa4se \xe2\x82\xac\rtouch \xc3\x9c" "bung.txt\r\r\r");
   run.P().device.PressExtended(platform::key::DOWN);
   run.P().device.Type("\r");
   ASSERT_EQ(run.Run(), 0) << "the launch ends the program";
@@ -123,7 +93,7 @@ TEST(MenuText, ANewMenuFileIsUtf8InAUtf8LocaleAndCodePage437Elsewhere) {
     const Locale setting(locale);
     EditorRun run;
     run.P().device.Type("0Y");
-    TypeFromTerminal(run.P().device, "k\xc3\xa4se\r\r\r");
+    run.P().device.TypeFromTerminal("k\xc3\xa4se\r\r\r");
     ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
     EXPECT_EQ(MenuFileIn(run.drive), written);
   }
@@ -135,6 +105,92 @@ TEST(MenuText, OutsideAUtf8LocaleTheCommandsGoOutInTheirFilesBytesAsBefore) {
   run.P().device.Type("\r");
   ASSERT_EQ(run.Run(), 0);
   EXPECT_EQ(run.drive.Read("AUTOEXE.BAT"), "@ECHO OFF\r\nCLS\r\necho caf\x82\r\necho Type X to Return to Main Menu\r\n");
+}
+
+// A home folder with an accent in its name ("ÜM", the host's name in UTF-8), named by
+// QUORRAX.CFG in UTF-8 or in code page 437.
+class HomeRun : public MenuRun {
+ public:
+  explicit HomeRun(const std::string& config) {
+    drive.Write("QUORRAX.CFG", config + "\r\n\r\n");
+    drive.Write("ÜM/MENU.DAT", "Café,x\r\n");
+  }
+};
+
+TEST(MenuText, TheHomeFolderIsFoundWhetherTheConfigurationIsUtf8OrFromDos) {
+  const Locale utf8("C.UTF-8");
+  for (const std::string config : {"C:\\ÜM", "C:\\\x9aM"}) {
+    SCOPED_TRACE(config);
+    HomeRun run(config);
+    run.P().device.Pause(1);
+    ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(run.Row(3, 3, 14), "CAF\x90        ") << "the home folder's menu";
+    EXPECT_TRUE(run.drive.Exists("ÜM/ALARMX.DAT"));
+  }
+}
+
+TEST(MenuText, TheEventFileNameIsKeptAsTypedInTheEncodingOfItsFile) {
+  struct Case {
+    const char* name;
+    std::string stored;   // ALARMX.DAT's event line before
+    std::string written;  // and after "übung" was typed
+  };
+  const Case cases[] = {
+      {"UTF-8", "ALTä.BAT", "üBUNG.BAT"},
+      {"code page 437 from DOS", "ALT\x84.BAT", "\x81" "BUNG.BAT"},
+  };
+  const Locale utf8("C.UTF-8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeRun run("C:\\ÜM");
+    run.drive.Write("ÜM/ALARMX.DAT", "12-22-2026\r\n23:00\r\n11:00p\r\nOFF\r\n" + c.stored + "\r\n");
+    run.P().device.Pause(0.5);
+    run.P().device.PressExtended(platform::key::F1 + 1);
+    run.P().device.Type("\r\re\r");
+    run.P().device.TypeFromTerminal("\xc3\xbc" "bung\r");
+    run.P().device.Pause(5);
+    run.P().device.PressExtended(platform::key::F1 + 1);  // the dialog again, to see the name
+    run.P().device.Pause(0.5);
+    run.P().device.SetGraceAfterScript(0);
+    ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(run.drive.Read("ÜM/ALARMX.DAT"), "12-22-2026\r\n23:00\r\n11:00p\r\nEVENT\r\n" + c.written + "\r\n");
+    EXPECT_EQ(run.Row(14, 49, 57), "\x81" "BUNG.BAT") << "one cell per character";
+  }
+}
+
+TEST(MenuText, AnEventWhoseFileNameHasAnAccentCallsItByTheHostsName) {
+  const Locale utf8("C.UTF-8");
+  HomeRun run("C:\\ÜM");
+  run.drive.Write("ÜM/ALARMX.DAT", "12-22-2026\r\n10:30\r\n10:30a\r\nEVENT\r\nC:\\\x9a" "BUNG.BAT\r\n");
+  run.drive.Write("ÜBUNG.BAT", "ECHO ok\r\n");
+  run.P().device.SetGraceAfterScript(30);
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.drive.Read("ÜM/AUTOEXE.BAT"), "CLS\r\n@ECHO OFF\r\nCALL C:\\ÜBUNG.BAT\r\nX\r\n");
+}
+
+TEST(MenuText, TheHelpFileIsShownByItsGlyphsWhetherUtf8OrFromDos) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"UTF-8", "-Übersicht\r\nCafé\tau lait, 5 €\r\n╔═╗\r\n"},
+      {"code page 437 from DOS", "-\x9a" "bersicht\r\nCaf\x82\tau lait, 5 \xee\r\n\xc9\xcd\xbb\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeRun run("C:\\ÜM");
+    run.drive.Write("ÜM/QUORRAX.HLP", c.file);
+    run.P().device.PressExtended(platform::key::F1);
+    run.P().device.Pause(1);
+    ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(run.Row(1, 1, 13), "   -\x9a" "bersicht");
+    // The tab goes to the next stop, column 9, as before; the euro sign, which code page 437
+    // lacks, is the stand-in (the DOS file's epsilon is its own glyph).
+    const std::string euro = std::string(c.name) == "UTF-8" ? "\xfe" : "\xee";
+    EXPECT_EQ(run.Row(2, 1, 20), "   Caf\x82 au lait, 5 " + euro);
+    EXPECT_EQ(run.Row(3, 1, 6), "   \xc9\xcd\xbb");
+  }
 }
 
 }  // namespace

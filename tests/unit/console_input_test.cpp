@@ -6,7 +6,6 @@
 
 #include "platform/console.h"
 #include "platform/headless/headless.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -89,14 +88,6 @@ TEST_F(ConsoleInput, LineInputTakesAtMost255CharactersAndCanStayOnItsLine) {
   EXPECT_EQ(console.CursorCol(), 16);
 }
 
-// Bytes as a UTF-8 terminal sends them, through the terminal's key decoder.
-void TypeFromTerminal(HeadlessDevice& device, std::string_view bytes) {
-  KeyDecoder decoder;
-  decoder.Feed(bytes);
-  decoder.TimeOut();
-  while (auto k = decoder.Next()) device.Press(*k);
-}
-
 TEST_F(ConsoleInput, ALineTypedInUtf8IsKeptAsTypedAndEchoedByItsGlyphs) {
   struct Case {
     std::string typed, result, echo;  // echo: row 1 from column 1
@@ -113,7 +104,7 @@ TEST_F(ConsoleInput, ALineTypedInUtf8IsKeptAsTypedAndEchoedByItsGlyphs) {
     HeadlessClock fresh;
     HeadlessDevice dev{fresh};
     Console con{dev, fresh};
-    TypeFromTerminal(dev, c.typed);
+    dev.TypeFromTerminal(c.typed);
     EXPECT_EQ(con.LineInput(false), c.result);
     std::string echo;
     for (int col = 1; col <= static_cast<int>(c.echo.size()); ++col) echo += static_cast<char>(con.Screen().Char(1, col));
@@ -125,7 +116,7 @@ TEST_F(ConsoleInput, ALineTypedInUtf8IsKeptAsTypedAndEchoedByItsGlyphs) {
 TEST_F(ConsoleInput, TheLineLimitCountsCharacters) {
   std::string typed;
   for (int i = 0; i < 300; ++i) typed += "\xc3\xa9";
-  TypeFromTerminal(device, typed + "\r");
+  device.TypeFromTerminal(typed + "\r");
   const std::string line = console.LineInput(false);
   EXPECT_EQ(CharacterCount(line), 255u);
   EXPECT_TRUE(IsValidUtf8(line));
