@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "shell/file_paths.h"
 #include "shell/shell_state.h"
+#include "platform/text_encoding.h"
 
 namespace shell {
 namespace {
@@ -32,8 +35,10 @@ std::string Grouped(unsigned long long value) {
   return digits;
 }
 
+// Widths count characters: a name in UTF-8 takes one column per character.
 std::string PadRight(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  const std::size_t count = platform::CharacterCount(text);
+  if (count < width) text.append(width - count, ' ');
   return text;
 }
 
@@ -41,23 +46,32 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// NAME     EXT for an 8.3 name (upper case, as DOS shows it); a longer name as it is spelled.
-std::string NameColumns(const std::string& name) {
-  if (name == "." || name == "..") return PadRight(name, 12);
+// The base and extension of a name DOS could hold (8.3, one dot at most, no blank).
+std::optional<std::pair<std::string, std::string>> ShortName(const std::string& name) {
+  if (name == "." || name == "..") return std::nullopt;
   const std::size_t dot = name.rfind('.');
   const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
-  if (base.size() <= 8 && extension.size() <= 3 && base.find('.') == std::string::npos &&
-      base.find(' ') == std::string::npos) {
-    return PadRight(UpperCase(base), 8) + " " + PadRight(UpperCase(extension), 3);
+  if (platform::CharacterCount(base) > 8 || platform::CharacterCount(extension) > 3 ||
+      base.find('.') != std::string::npos || base.find(' ') != std::string::npos) {
+    return std::nullopt;
   }
-  return PadRight(name, 12) + (name.size() >= 12 ? " " : "");
+  return std::pair{base, extension};
 }
 
+// NAME     EXT for an 8.3 name (upper case, as DOS shows it); a longer name as it is spelled.
+std::string NameColumns(const std::string& name) {
+  if (const auto parts = ShortName(name)) {
+    return PadRight(UpperCase(parts->first), 8) + " " + PadRight(UpperCase(parts->second), 3);
+  }
+  return PadRight(name, 12) + (platform::CharacterCount(name) >= 12 ? " " : "");
+}
+
+// NAME.EXT for an 8.3 name, a longer name as it is spelled.
 std::string ShownName(const Entry& entry) {
-  const std::string name = NameColumns(entry.name);
-  if (entry.name.size() > 12 || name.find_first_not_of(' ', 9) == std::string::npos) return std::string(Trim(name));
-  return std::string(Trim(name.substr(0, 8))) + "." + std::string(Trim(name.substr(9)));
+  const auto parts = ShortName(entry.name);
+  if (!parts) return entry.name;
+  return UpperCase(parts->first) + (parts->second.empty() ? "" : "." + UpperCase(parts->second));
 }
 
 std::string StampText(std::time_t when) {

@@ -197,6 +197,28 @@ TEST_F(ShellFiles, TypeShowsAFileUpToCtrlZ) {
   EXPECT_EQ(drives.Line("TYPE").output, "Required parameter missing\n");
 }
 
+// Names and text in UTF-8 go to the host as they are; a name the interpreter makes has only its
+// ASCII letters in upper case; DIR's columns count characters.
+TEST_F(ShellFiles, NamesAndTextInUtf8ReachTheHostAsTheyAre) {
+  EXPECT_EQ(drives.Line("ECHO Käse € 日本> Grüße.txt", "C/UM").output, "");
+  EXPECT_EQ(drives.Read("C/UM/GRüßE.TXT"), "Käse € 日本\r\n");
+  EXPECT_EQ(drives.Line("MD Ärger").output, "");
+  EXPECT_TRUE(drives.Exists("C/ÄRGER")) << "Ä is no ASCII letter: it stays as it is";
+  EXPECT_EQ(drives.Line("COPY UM\\grüße.txt Ärger\\Kopie€.txt").output, ONE_COPIED);
+  EXPECT_EQ(drives.Read("C/ÄRGER/KOPIE€.TXT"), "Käse € 日本\r\n");
+  EXPECT_EQ(drives.Line("REN Ärger\\KOPIE€.TXT übung.txt").output, "");
+  EXPECT_TRUE(drives.Exists("C/ÄRGER/üBUNG.TXT"));
+  EXPECT_EQ(drives.Line("TYPE Ärger\\übung.txt").output, "Käse € 日本\n");
+  EXPECT_EQ(drives.Line("ECHO Käse €").output, "Käse €\n");
+  EXPECT_EQ(drives.Line("SET WORT=Grüße").output, "");
+  drives.Write("C/UM/long é name.txt", "x");
+  const std::string listing = drives.Line("DIR C:\\UM").output;
+  EXPECT_NE(listing.find("\nGRüßE    TXT            18 "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\nlong é name.txt              1 "), std::string::npos) << listing;
+  const std::string wide = drives.Line("DIR /W C:\\").output;
+  EXPECT_NE(wide.find("\n[SRC]           [UM]            [ÄRGER]\n"), std::string::npos) << wide;
+}
+
 TEST(ShellMessages, DosShortMessagesOnFailure) {
   ShellDrives drives;
   struct Case {
