@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/dos.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -25,13 +26,9 @@ void WriteHandover(const Environment& env, std::string_view text) {
   if (!file || file->empty()) return;
   // Only an existing regular file, emptied once it is known to be one: the variable could
   // name a device or a pipe.
-  const int fd = open(file->c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int error = 0;
+  const int fd = OpenRegularFile(*file, O_WRONLY | O_NOFOLLOW | O_TRUNC, error);
   if (fd < 0) return;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
-    close(fd);
-    return;
-  }
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;

@@ -26,4 +26,9 @@ class Environment {
   std::map<std::string, std::string> vars_;
 };
 
+// A value the user set (a variable, a folder, an argument) as a message quotes it: control
+// characters, DEL, the C1 controls and bytes that are not UTF-8 shown as \xNN, so that none of
+// them reaches the terminal raw (an ESC could retitle the window or rewrite the screen).
+std::string Visible(std::string_view value);
+
 }  // namespace platform

@@ -35,7 +35,7 @@ std::unique_ptr<HostPlatform> HostPlatform::Create(const std::string& programNam
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) == nullptr || !drives.Locate(cwd)) {
     problem = programName + ": the current folder lies on no drive. The drives are:";
-    for (const auto& [letter, folder] : drives.Drives()) problem += std::string(" ") + letter + ": " + folder;
+    for (const auto& [letter, folder] : drives.Drives()) problem += std::string(" ") + letter + ": " + Visible(folder);
     problem += ". Start " + programName +
                " in one of them, or map a drive to a folder with QUORRA_DRIVE_<letter>=<folder>.";
     return nullptr;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/environment.h"
+
 namespace platform {
 
 std::string_view Version() { return QUORRA_VERSION; }
@@ -23,7 +25,8 @@ std::optional<int> AnswerOptions(int argc, char** argv, std::string_view name, s
     PrintVersion(name);
     return 0;
   }
-  std::fprintf(stderr, "%.*s: unknown argument '%s'\n", static_cast<int>(name.size()), name.data(), first.c_str());
+  std::fprintf(stderr, "%.*s: unknown argument '%s'\n", static_cast<int>(name.size()), name.data(),
+               Visible(first).c_str());
   std::fwrite(usage.data(), 1, usage.size(), stderr);
   return 2;
 }

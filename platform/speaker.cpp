@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -40,12 +45,22 @@ class LogOutput final : public SoundOutput {
   std::function<void(const std::string&)> sink_;
 };
 
-// Appends each line to the file and flushes it, so that a test reads it while we run.
+constexpr int LOG_FLAGS = O_WRONLY | O_CREAT | O_APPEND;
+
+// Appends each line to the file at once, so that a test reads it while we run; opened anew
+// each time, and only as a regular file, so that nothing put in its place blocks the program.
 void AppendLine(const std::string& path, const std::string& line) {
-  if (FILE* file = std::fopen(path.c_str(), "a")) {
-    std::fputs((line + "\n").c_str(), file);
-    std::fclose(file);
+  int error = 0;
+  const int fd = OpenRegularFile(path, LOG_FLAGS, error);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<std::size_t>(written);
   }
+  close(fd);
 }
 
 }  // namespace
@@ -56,7 +71,14 @@ std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string&
   return std::make_unique<LogOutput>(std::move(sink));
 }
 
-std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path) {
+std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path, std::string& problem) {
+  int error = 0;
+  const int fd = OpenRegularFile(path, LOG_FLAGS, error);
+  if (fd < 0) {
+    problem = OpenErrorText(error);
+    return nullptr;
+  }
+  close(fd);
   return MakeLogOutput([path](const std::string& line) { AppendLine(path, line); });
 }
 

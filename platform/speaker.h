@@ -35,7 +35,9 @@ std::unique_ptr<SoundOutput> MakeSilentOutput();
 // One line per operation: "tone 300 1", "music MFO0T132L24", "silence".
 std::unique_ptr<SoundOutput> MakeLogOutput(std::function<void(const std::string& line)> sink);
 // Lines appended to a file, flushed at once, so that a test reads them while the program runs.
-std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path);
+// Null, with the reason in `problem`, when the file cannot be made or is no regular file (a
+// FIFO would block the program at its first tone).
+std::unique_ptr<SoundOutput> MakeLogFileOutput(const std::string& path, std::string& problem);
 
 class Speaker {
  public:

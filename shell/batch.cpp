@@ -219,14 +219,14 @@ void RunLine(ShellState& state, std::string_view line) {
     bool opened = true;
     {
       StreamScope scope(state);
-      if (pipeIn >= 0) scope.Use(0, pipeIn);
-      if (!last) {
+      if (pipeIn >= 0) opened = scope.Use(0, pipeIn);
+      if (opened && !last) {
         pipeOut = MakePipeFile();
         if (pipeOut < 0) {
           PrintError("Intermediate file error during pipe");
           opened = false;
         } else {
-          scope.Use(1, pipeOut);
+          opened = scope.Use(1, pipeOut);
         }
       }
       for (std::size_t r = 0; opened && r < part.redirections.size(); ++r) opened = scope.Redirect(part.redirections[r]);

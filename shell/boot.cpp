@@ -178,7 +178,7 @@ void ReportMissingDrives(const platform::DriveMap& drives) {
   for (const auto& [letter, folder] : drives.Drives()) {
     if (letter == BOOT_DRIVE || IsFolder(folder)) continue;
     std::fprintf(stderr, "quorra: drive %c: is mapped to %s by %s, and that folder does not exist\n", letter,
-                 folder.c_str(), platform::DriveMap::VariableName(letter).c_str());
+                 platform::Visible(folder).c_str(), platform::DriveMap::VariableName(letter).c_str());
   }
 }
 
@@ -240,7 +240,7 @@ std::optional<Invocation> ParseArguments(int argc, char** argv, int& status) {
   }
   const char option = first.size() >= 2 && first[0] == '/' ? static_cast<char>(first[1] & ~0x20) : 0;
   if (option != 'C' && option != 'K') {
-    std::fprintf(stderr, "quorra: unknown argument '%s'\n", first.c_str());
+    std::fprintf(stderr, "quorra: unknown argument '%s'\n", platform::Visible(first).c_str());
     std::fwrite(USAGE.data(), 1, USAGE.size(), stderr);
     status = 2;
     return std::nullopt;
@@ -305,7 +305,7 @@ int Main(int argc, char** argv) {
     // The boot drive's folder is made when it is not there yet, mapped or not.
     if (!drives.CreateFolder(BOOT_DRIVE) || chdir(drives.Folder(BOOT_DRIVE)->c_str()) != 0) {
       std::fprintf(stderr, "quorra: cannot boot: the folder %s of drive %c: (%s) cannot be made or entered: %s\n",
-                   drives.Folder(BOOT_DRIVE)->c_str(), BOOT_DRIVE,
+                   platform::Visible(*drives.Folder(BOOT_DRIVE)).c_str(), BOOT_DRIVE,
                    platform::DriveMap::VariableName(BOOT_DRIVE).c_str(), std::strerror(errno));
       return 2;
     }
@@ -321,7 +321,8 @@ int Main(int argc, char** argv) {
         firstRun = true;
       } else {
         std::fprintf(stderr, "quorra: Quorra is not installed on %c: and there is no distribution folder %s "
-                             "(set %s) to install it from\n", BOOT_DRIVE, distribution.c_str(), DISTRIBUTION_VARIABLE);
+                             "(set %s) to install it from\n", BOOT_DRIVE, platform::Visible(distribution).c_str(),
+                     DISTRIBUTION_VARIABLE);
       }
     }
   }
@@ -336,7 +337,7 @@ int Main(int argc, char** argv) {
   state.dos = std::make_unique<platform::Dos>(std::move(drives), host);
   if (!state.dos->Located()) {
     std::string problem = "quorra: the current folder lies on no drive. The drives are:";
-    for (const auto& [letter, folder] : state.dos->Drives().Drives()) problem += std::string(" ") + letter + ": " + folder;
+    for (const auto& [letter, folder] : state.dos->Drives().Drives()) problem += std::string(" ") + letter + ": " + platform::Visible(folder);
     std::fprintf(stderr, "%s. Start quorra in one of them, or map a drive with QUORRA_DRIVE_<letter>=<folder>.\n",
                  problem.c_str());
     return 2;

@@ -139,30 +139,76 @@ std::string JoinHost(const std::string& folder, const std::string& name) {
   return folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
-// Writes a source's data to `out`. 0 or the host errno.
+// Writes a source's data to `out`: a device's, or a regular file's (anything else is refused
+// before it is read). 0 or the run-time error number.
 int CopyInto(const ShellState& state, const CopySource& source, int out) {
   switch (source.device) {
     case Device::Null: return 0;
-    case Device::Console: return CopyFromConsole(state, out);
+    case Device::Console: {
+      const int error = CopyFromConsole(state, out);
+      return error == 0 ? 0 : platform::ErrorNumberFromErrno(error);
+    }
     case Device::None: break;
   }
-  const int in = open(source.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  const int error = Pump(in, out, source.text);
+  int error = 0;
+  const int in = OpenFileToRead(source.hostPath, error);
+  if (in < 0) return error;
+  error = Pump(in, out, source.text);
   close(in);
+  return error == 0 ? 0 : platform::ErrorNumberFromErrno(error);
+}
+
+// Where the text of a file ends: at its first Ctrl-Z, else at `size`.
+off_t TextEnd(int fd, off_t size) {
+  char buffer[4096];
+  for (off_t at = 0; at < size;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (buffer[i] == CTRL_Z) return at + i;
+    }
+    at += got;
+  }
+  return size;
+}
+
+// The sources after the first appended to the first, which is the target (COPY A+B, or a
+// target that is another name or a hard link of A): A's data is never rewritten, only added to
+// (a text A from its first Ctrl-Z on), so that no byte of it is lost even when the copy is
+// interrupted; a copy that fails is cut back to where it began. 0 or the run-time error number.
+int AppendCopy(const ShellState& state, const std::vector<const CopySource*>& sources, const std::string& target,
+               bool textTarget) {
+  int error = 0;
+  const int out = OpenFile(target, O_RDWR, error);
+  if (out < 0) return error;
+  struct stat info {};
+  if (fstat(out, &info) != 0) error = platform::ErrorNumberFromErrno(errno);
+  const off_t start = error == 0 && sources[0]->text ? TextEnd(out, info.st_size) : info.st_size;
+  if (error == 0 && lseek(out, start, SEEK_SET) < 0) error = platform::ErrorNumberFromErrno(errno);
+  for (std::size_t i = 1; i < sources.size() && error == 0; ++i) error = CopyInto(state, *sources[i], out);
+  if (error == 0 && textTarget && write(out, &CTRL_Z, 1) != 1) error = platform::ErrorNumberFromErrno(errno);
+  if (error == 0) {
+    const off_t end = lseek(out, 0, SEEK_CUR);
+    if (end < info.st_size && ftruncate(out, end) != 0) error = platform::ErrorNumberFromErrno(errno);
+  } else if (ftruncate(out, start) == 0 && start < info.st_size) {
+    pwrite(out, &CTRL_Z, 1, start);  // the text's end, as it was
+  }
+  if (close(out) != 0 && error == 0) error = platform::ErrorNumberFromErrno(errno);
   return error;
 }
 
 // Writes the sources one after the other into `destination`, with a Ctrl-Z after them for a
 // text target: into a new file beside it that takes its place when complete, so that a failed
-// copy leaves the old file whole. The new file is executable where the first source is. 0 or
-// the run-time error number.
+// copy leaves the old file whole. The new file is executable where the first source is. A
+// target that is the first source is appended to. 0 or the run-time error number.
 int WriteCopy(const ShellState& state, const std::vector<const CopySource*>& sources, const std::string& destination,
               bool textTarget) {
   // An existing target is followed through its links to the file it is, which must be a
   // regular file: a device, a pipe or a folder is never replaced, and a dangling link is not a
   // way to make a file somewhere else. A file with several hard links is written in place, so
-  // that every link sees the copy.
+  // that every link sees the copy: it is none of the sources (those are left out by Join), so
+  // emptying it first loses none of their data.
   std::string target = destination;
   struct stat old {};
   bool inPlace = false;
@@ -173,21 +219,21 @@ int WriteCopy(const ShellState& state, const std::vector<const CopySource*>& sou
     std::free(real);
     if (stat(target.c_str(), &old) != 0) return platform::ErrorNumberFromErrno(errno);
     if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0) return platform::err::ACCESS_DENIED;
+    if (!sources.empty() && sources[0]->device == Device::None && SameFile(sources[0]->hostPath, target)) {
+      return AppendCopy(state, sources, target, textTarget);
+    }
     inPlace = old.st_nlink > 1;
   }
   std::string temporary = ParentFolder(target) + "/.quorra-copy-XXXXXX";
-  const int out = inPlace ? open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK)
-                          : mkostemp(temporary.data(), O_CLOEXEC);
-  if (out < 0) return platform::ErrorNumberFromErrno(errno);
-  mode_t executable = 0;
   int error = 0;
+  const int out = inPlace ? OpenFile(target, O_WRONLY | O_TRUNC, error) : mkostemp(temporary.data(), O_CLOEXEC);
+  if (out < 0) return error != 0 ? error : platform::ErrorNumberFromErrno(errno);
+  mode_t executable = 0;
   struct stat first {};
   if (!sources.empty() && !sources[0]->hostPath.empty() && stat(sources[0]->hostPath.c_str(), &first) == 0) {
     executable = first.st_mode & 0111;
   }
-  for (std::size_t i = 0; i < sources.size() && error == 0; ++i) {
-    if (const int copied = CopyInto(state, *sources[i], out); copied != 0) error = platform::ErrorNumberFromErrno(copied);
-  }
+  for (std::size_t i = 0; i < sources.size() && error == 0; ++i) error = CopyInto(state, *sources[i], out);
   if (error == 0 && textTarget && write(out, &CTRL_Z, 1) != 1) error = platform::ErrorNumberFromErrno(errno);
   if (error == 0 && !inPlace && fchmod(out, (0666 | executable) & ~state.fileMask) != 0) {
     error = platform::ErrorNumberFromErrno(errno);
@@ -212,11 +258,15 @@ bool AddSources(ShellState& state, const Operand& operand, bool quietWhenNone, s
   auto [folderText, pattern] = SplitFolder(source);
   try {
     if (!HasWildcard(pattern)) {
-      // A folder stands for all the files in it.
+      // A folder stands for all the files in it; a FIFO, a device or a socket is no file to
+      // read.
       struct stat info {};
       if (stat(state.dos->HostPath(source).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         folderText = FolderText(source);
         pattern = "*.*";
+      } else if (info.st_mode != 0 && !S_ISREG(info.st_mode)) {
+        PrintLine(ErrorMessage(platform::err::ACCESS_DENIED));
+        return false;
       }
     }
   } catch (const platform::DosError& error) {
@@ -285,11 +335,12 @@ TargetKind Destination(const CopyTarget& target, const CopySource& source, std::
   return target.kind;
 }
 
-// Writes sources to a device: CON shows them, the others swallow them. 0 or the host errno.
+// Writes sources to a device: CON shows them, the others swallow them. 0 or the run-time
+// error number.
 int CopyToDevice(const ShellState& state, const std::vector<const CopySource*>& sources, TargetKind kind) {
   const bool console = kind == TargetKind::Console;
   const int out = console ? (state.consoleOut >= 0 ? state.consoleOut : 1) : open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (out < 0) return errno;
+  if (out < 0) return platform::ErrorNumberFromErrno(errno);
   int error = 0;
   for (std::size_t i = 0; i < sources.size() && error == 0; ++i) error = CopyInto(state, *sources[i], out);
   if (!console) close(out);
@@ -313,7 +364,7 @@ std::size_t Join(ShellState& state, const std::vector<CopySource>& sources, cons
   }
   if (kind == TargetKind::Null || kind == TargetKind::Console) {
     const int error = CopyToDevice(state, joined, kind);
-    if (error != 0) PrintLine(ErrorMessage(platform::ErrorNumberFromErrno(error)));
+    if (error != 0) PrintLine(ErrorMessage(error));
     return error == 0 ? 1 : 0;
   }
   const int error = WriteCopy(state, joined, destination, textTarget);
@@ -366,7 +417,7 @@ void CopyCommand(ShellState& state, std::string_view tail) {
     const TargetKind kind = Destination(target, source, destination);
     if (kind == TargetKind::Null || kind == TargetKind::Console) {
       if (const int error = CopyToDevice(state, {&source}, kind); error != 0) {
-        PrintLine(ErrorMessage(platform::ErrorNumberFromErrno(error)));
+        PrintLine(ErrorMessage(error));
         continue;
       }
       ++copied;

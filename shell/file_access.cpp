@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/regular_file.h"
+
 namespace shell {
 namespace {
 
@@ -31,22 +33,17 @@ Device DeviceOf(std::string_view dosPath) {
   return IsDeviceName(name, "CON") ? Device::Console : Device::Null;
 }
 
-int OpenFileToRead(const std::string& hostPath, int& error) {
-  // Without O_NONBLOCK the open of a FIFO waits for a writer; the flag goes again once the
-  // descriptor is known to be a file's.
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+int OpenFile(const std::string& hostPath, int flags, int& error) {
+  int hostError = 0;
+  const int fd = platform::OpenRegularFile(hostPath, flags, hostError);
   if (fd < 0) {
-    error = platform::ErrorNumberFromErrno(errno);
-    return -1;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    close(fd);
-    error = platform::err::ACCESS_DENIED;
-    return -1;
+    error = hostError == platform::NOT_A_REGULAR_FILE ? platform::err::ACCESS_DENIED
+                                                     : platform::ErrorNumberFromErrno(hostError);
   }
   return fd;
 }
+
+int OpenFileToRead(const std::string& hostPath, int& error) { return OpenFile(hostPath, O_RDONLY, error); }
 
 int Pump(int in, int out, bool stopAtCtrlZ) {
   std::vector<char> buffer(COPY_BUFFER);
@@ -128,6 +125,7 @@ std::string ErrorMessage(int number) {
     case err::FILE_EXISTS: return "File exists";
     case err::DISK_FULL: return "Insufficient disk space";
     case err::DRIVE_NOT_READY: return "Drive not ready";
+    case err::TOO_MANY_FILES: return "Too many open files";
     default: return "General failure";
   }
 }

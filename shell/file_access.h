@@ -17,9 +17,11 @@ enum class Device { None, Null, Console };
 // console; NUL, and PRN, AUX, LPT1-3 and COM1-4 (no such hardware here), are nothing.
 Device DeviceOf(std::string_view dosPath);
 
-// Opens a host file to read it as a file. A FIFO, a device or a folder is refused at once
-// (DOS's "Access denied") instead of waiting for a writer or reading without end. The
-// descriptor, or -1 with the DOS error number in `error`.
+// Opens a host file for the user as a file, with open(2)'s `flags` (O_CREAT, O_TRUNC and
+// O_APPEND as a redirection or a copy wants them). A FIFO, a device or a folder is refused at
+// once (DOS's "Access denied") instead of waiting for a writer, reading without end or being
+// truncated. The descriptor, or -1 with the DOS error number in `error`.
+int OpenFile(const std::string& hostPath, int flags, int& error);
 int OpenFileToRead(const std::string& hostPath, int& error);
 
 // Copies all of `in` to `out`; with `stopAtCtrlZ` (text) the data ends at a Ctrl-Z. 0 or the

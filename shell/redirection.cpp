@@ -31,14 +31,19 @@ StreamScope::~StreamScope() {
   }
 }
 
-void StreamScope::Save(int target) {
+bool StreamScope::Save(int target) {
   int& saved = target == 0 ? savedIn_ : savedOut_;
   if (saved < 0) saved = DuplicateAside(target);
+  return saved >= 0;
 }
 
-void StreamScope::Use(int target, int fd) {
-  Save(target);
+bool StreamScope::Use(int target, int fd) {
+  if (!Save(target)) {
+    PrintError(ErrorMessage(platform::ErrorNumberFromErrno(errno == EINVAL ? EMFILE : errno)));
+    return false;
+  }
   dup2(fd, target);
+  return true;
 }
 
 bool StreamScope::Redirect(const Redirection& redirection) {
@@ -48,8 +53,7 @@ bool StreamScope::Redirect(const Redirection& redirection) {
   const Device device = DeviceOf(redirection.target);
   if (device == Device::Console) {
     const int console = input ? state_.consoleIn : state_.consoleOut;
-    if (console >= 0) Use(target, console);
-    return true;
+    return console < 0 || Use(target, console);
   }
   if (device == Device::Null) {
     fd = open(NULL_DEVICE, (input ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
@@ -68,21 +72,26 @@ bool StreamScope::Redirect(const Redirection& redirection) {
       PrintError("Access denied");
       return false;
     }
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (redirection.kind) {
-      case Redirection::Kind::Input: flags |= O_RDONLY; break;
-      case Redirection::Kind::Output: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-      case Redirection::Kind::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+      case Redirection::Kind::Input: flags = O_RDONLY; break;
+      case Redirection::Kind::Output: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+      case Redirection::Kind::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
     }
-    fd = open(hostPath.c_str(), flags, 0666);
+    int error = 0;
+    fd = OpenFile(hostPath, flags, error);
+    if (fd < 0 && error == platform::err::ACCESS_DENIED) {
+      PrintError("Access denied");
+      return false;
+    }
   }
   if (fd < 0) {
     PrintError(input ? "File not found" : "File creation error");
     return false;
   }
-  Use(target, fd);
+  const bool used = Use(target, fd);
   close(fd);
-  return true;
+  return used;
 }
 
 int MakePipeFile() {

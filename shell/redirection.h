@@ -15,13 +15,16 @@ class StreamScope {
   StreamScope(const StreamScope&) = delete;
   StreamScope& operator=(const StreamScope&) = delete;
 
-  // False, with DOS's message printed, when the target cannot be opened.
+  // False, with DOS's message printed, when the target cannot be opened or is no regular
+  // file (a FIFO, a device, a folder: "Access denied").
   bool Redirect(const Redirection& redirection);
-  // Descriptor `fd` (kept open by the caller) as standard input or output.
-  void Use(int target, int fd);
+  // Descriptor `fd` (kept open by the caller) as standard input or output. False, with DOS's
+  // message printed and the stream left as it is, when the stream cannot be kept aside to be
+  // put back afterwards.
+  bool Use(int target, int fd);
 
  private:
-  void Save(int target);
+  bool Save(int target);
   ShellState& state_;
   int savedIn_ = -1;
   int savedOut_ = -1;

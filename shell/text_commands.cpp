@@ -83,13 +83,14 @@ int OpenText(ShellState& state, const std::string& name) {
     case Device::Console: return fcntl(ConsoleInput(state), F_DUPFD_CLOEXEC, 10);
     case Device::None: break;
   }
-  int fd = -1;
+  int fd = -1, error = platform::err::FILE_NOT_FOUND;
   try {
-    fd = open(state.dos->HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = OpenFileToRead(state.dos->HostPath(name), error);
   } catch (const platform::DosError&) {
     fd = -1;
   }
-  if (fd < 0) PrintLine("File not found - " + name);
+  // A FIFO, a device or a folder is no text to read: refused at once.
+  if (fd < 0) PrintLine((error == platform::err::ACCESS_DENIED ? "Access denied - " : "File not found - ") + name);
   return fd;
 }
 

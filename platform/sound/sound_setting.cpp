@@ -54,7 +54,7 @@ SoundSetting ReadSoundSetting(const Environment& env, std::vector<std::string>& 
     if (auto parsed = ParseOutput(output)) {
       setting = *parsed;
     } else {
-      warnings.push_back("QUORRA_SOUND=" + output + " is not understood; the allowed values are " +
+      warnings.push_back("QUORRA_SOUND=" + Visible(output) + " is not understood; the allowed values are " +
                          ALLOWED_VALUES + ". Using auto.");
     }
   }
@@ -64,7 +64,7 @@ SoundSetting ReadSoundSetting(const Environment& env, std::vector<std::string>& 
     if (auto parsed = ParseVolume(volume)) {
       setting.volumePercent = *parsed;
     } else {
-      warnings.push_back("QUORRA_VOLUME=" + volume + " is not a whole number from 0 to 100. Using " +
+      warnings.push_back("QUORRA_VOLUME=" + Visible(volume) + " is not a whole number from 0 to 100. Using " +
                          std::to_string(DEFAULT_VOLUME_PERCENT) + ".");
     }
   }
@@ -76,14 +76,18 @@ std::unique_ptr<SoundOutput> MakeSoundOutput(const SoundSetting& setting, Clock&
   switch (setting.kind) {
     case OutputKind::OFF:
       return MakeSilentOutput();
-    case OutputKind::LOG:
-      return MakeLogFileOutput(setting.target);
+    case OutputKind::LOG: {
+      std::string problem;
+      if (auto log = MakeLogFileOutput(setting.target, problem)) return log;
+      warnings.push_back("QUORRA_SOUND=log:" + Visible(setting.target) + ": " + problem + ". Using auto.");
+      break;
+    }
     case OutputKind::BELL:
       return AfterTheDevice(std::move(ringBell));
     case OutputKind::WAV: {
       std::string problem;
       if (auto wav = MakeWavOutput(setting.target, clock, setting.volumePercent, problem)) return wav;
-      warnings.push_back("QUORRA_SOUND=wav:" + setting.target + ": " + problem + ". Using auto.");
+      warnings.push_back("QUORRA_SOUND=wav:" + Visible(setting.target) + ": " + problem + ". Using auto.");
       break;
     }
     case OutputKind::ALSA:

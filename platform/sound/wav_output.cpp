@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/regular_file.h"
 #include "platform/sound/synthesiser.h"
 
 namespace platform::sound {
@@ -93,9 +94,10 @@ class WavOutput final : public SoundOutput {
 }  // namespace
 
 std::unique_ptr<WavFile> WavFile::Create(const std::string& path, std::string& problem) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = 0;
+  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
   if (fd < 0) {
-    problem = std::strerror(errno);
+    problem = OpenErrorText(error);
     return nullptr;
   }
   const auto header = Header(0);

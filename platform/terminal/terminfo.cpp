@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 
 // Last, and without the curses macros: term.h defines a macro for every capability name.
 #define NCURSES_NOMACROS
@@ -86,8 +87,8 @@ Padding ReadPadding(int baud) {
 
 std::string CannotPlaceTheCursor(const std::string& term, bool known) {
   const std::string which = term.empty() ? "TERM not set"
-                            : known      ? "TERM=" + term
-                                         : "TERM=" + term + ", a type terminfo does not know";
+                            : known      ? "TERM=" + Visible(term)
+                                         : "TERM=" + Visible(term) + ", a type terminfo does not know";
   return "this terminal (" + which +
          ") cannot place the cursor; run Quorra in a terminal such as xterm, or set TERM to the "
          "terminal's type";

@@ -1,5 +1,8 @@
 // The menu program's start-up in a real terminal: the day's alarm or event banner on the fake
-// clock, the fatal error notice, and the report of an error before the handler is in force.
+// clock, the fatal error notice, the report of an error before the handler is in force, and
+// the warnings about the sound settings.
+#include <sys/stat.h>
+
 #include <regex>
 #include <string>
 
@@ -188,6 +191,62 @@ TEST(UnhandledError, ReportsAMissingHomeFolderAndEndsWithAFailureStatus) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.Root())) {
     EXPECT_EQ(entry.path().filename(), "QUORRAX.CFG") << "made at start-up: " << entry.path();
   }
+}
+
+// A FIFO (with no reader) as the sound file is named in one warning before the menu takes the
+// terminal, and the menu runs on at once: no open of it waits, the cues play elsewhere.
+TEST(SoundWarnings, ASoundFileThatIsAFifoIsNamedOnceAndTheMenuAnswers) {
+  for (const std::string kind : {"wav:", "log:"}) {
+    QuorraDrive drive;
+    drive.MakeDirectory("C:\\UM");
+    drive.WriteLines("C:\\QUORRAX.CFG", {"C:\\UM", "", ""});
+    drive.WriteLines("C:\\UM\\MENU.DAT", {"LIST,DIR"});
+    const std::filesystem::path fifo = drive.Outside() / "sound";
+    const std::filesystem::path errors = drive.Outside() / "errors";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    SessionOptions options = drive.Quorrax("C:\\UM");
+    options.environment["QUORRA_SOUND"] = kind + fifo.string();
+    options.command = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", QUORRAX_BINARY, errors.string()};
+    auto session = TmuxSession::Start(options);
+    ASSERT_TRUE(session) << kind;
+    ASSERT_TRUE(session->WaitFor("the main screen", [](const Screen& s) { return MainScreenAt(s, 0, 0); },
+                                 std::chrono::seconds(10))) << kind;
+    ASSERT_TRUE(session->SendKeys({"Down"})) << kind;  // a cue: the log's first line
+    ASSERT_TRUE(session->SendKeys({"Escape"})) << kind;
+    ASSERT_TRUE(session->WaitForExit(std::chrono::seconds(10))) << kind << "\n" << session->Report();
+    EXPECT_EQ(session->LastState().exitStatus, 0) << kind;
+    EXPECT_EQ(ReadWholeFile(errors),
+              "quorrax: QUORRA_SOUND=" + kind + fifo.string() + ": not a regular file. Using auto.\n") << kind;
+  }
+}
+
+// A setting with a control sequence in it (here one that retitles the window) is quoted in
+// its warning with the control bytes shown, and the window keeps its title.
+TEST(SoundWarnings, ControlBytesInASettingAreShownAndNeverReachTheTerminal) {
+  QuorraDrive drive;
+  drive.MakeDirectory("C:\\UM");
+  drive.WriteLines("C:\\QUORRAX.CFG", {"C:\\UM", "", ""});
+  drive.WriteLines("C:\\UM\\MENU.DAT", {"LIST,DIR"});
+  const std::filesystem::path errors = drive.Outside() / "errors";
+  // The warnings to the terminal, as they go; then to a file, to be read.
+  for (const std::string redirection : {"", " 2>\"$1\""}) {
+    SessionOptions options = drive.Quorrax("C:\\UM");
+    options.environment["QUORRA_SOUND"] = "\x1b]2;PWNED\x07";
+    options.environment["QUORRA_VOLUME"] = "\x1b]2;PWNED AGAIN\x07";
+    options.command = {"/bin/sh", "-c", "exec \"$0\"" + redirection, QUORRAX_BINARY, errors.string()};
+    auto session = TmuxSession::Start(options);
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->WaitFor("the main screen", [](const Screen& s) { return MainScreenAt(s, 0, 0); }));
+    std::string title;
+    ASSERT_TRUE(session->PaneFormat("#{pane_title}", title));
+    EXPECT_EQ(title.find("PWNED"), std::string::npos) << title;
+    ASSERT_TRUE(session->SendKeys({"Escape"}));
+    ASSERT_TRUE(session->WaitForExit());
+  }
+  EXPECT_EQ(ReadWholeFile(errors),
+            "quorrax: QUORRA_SOUND=\\x1b]2;PWNED\\x07 is not understood; the allowed values are auto, alsa, "
+            "alsa:DEVICE, bell, wav:PATH, log:PATH and off. Using auto.\n"
+            "quorrax: QUORRA_VOLUME=\\x1b]2;PWNED AGAIN\\x07 is not a whole number from 0 to 100. Using 40.\n");
 }
 
 }  // namespace

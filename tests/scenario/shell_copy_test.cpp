@@ -162,3 +162,59 @@ TEST_F(ShellCopy, ATargetBehindALinkOrOfSeveralLinksIsWrittenWhereItIs) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// Joins where the target is one of the sources by another name: a hard link is the same file.
+// The first source as the target is appended to, never emptied first; a later source that is
+// the target is left out with DOS's message, as under its own name.
+TEST_F(ShellCopy, JoinsOntoAHardLinkOfASourceKeepEveryByteOfIt) {
+  struct Case {
+    const char* name;
+    const char* line;  // with H2.TXT a hard link of H.TXT
+    std::string before;  // H.TXT
+    std::string output;
+    std::string after;  // H.TXT and H2.TXT
+  };
+  const std::string named = "H.TXT\nB.TXT\n" + std::string(ONE_COPIED);
+  const std::string withA = "H.TXT\nA.TXT\n" + std::string(ONE_COPIED);
+  const Case cases[] = {
+      {"the first source, no target", "COPY H.TXT+B.TXT", "HHH\r\n", named, "HHH\r\nbeta\r\n\x1A"},
+      {"the target a link of the first source", "COPY H.TXT+B.TXT H2.TXT", "HHH\r\n", named, "HHH\r\nbeta\r\n\x1A"},
+      {"the first source a link of the target", "COPY H2.TXT+B.TXT H.TXT", "HHH\r\n",
+       "H2.TXT\nB.TXT\n" + std::string(ONE_COPIED), "HHH\r\nbeta\r\n\x1A"},
+      {"binary: after all of the first", "COPY /B H.TXT+A.TXT H2.TXT", "HHH\r\n\x1Aold", withA, "HHH\r\n\x1Aoldalpha\r\n"},
+      {"text: from the first Ctrl-Z", "COPY H.TXT+A.TXT H2.TXT", "HHH\r\n\x1Aold", withA, "HHH\r\nalpha\r\n\x1A"},
+      {"text: shorter than before", "COPY H.TXT+NUL H2.TXT", "HHH\r\n\x1A" + std::string(50, 'x'),
+       "H.TXT\nNUL\n" + std::string(ONE_COPIED), "HHH\r\n\x1A"},
+      {"a later source a link of the target", "COPY A.TXT+H2.TXT H.TXT", "HHH\r\n",
+       "A.TXT\nH2.TXT\nContent of destination lost before copy\n" + std::string(ONE_COPIED), "alpha\r\n\x1A"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(drives.Host("C/H2.TXT"));
+    drives.Write("C/H.TXT", c.before);
+    std::filesystem::create_hard_link(drives.Host("C/H.TXT"), drives.Host("C/H2.TXT"));
+    EXPECT_EQ(drives.Line(c.line).output, c.output) << c.name;
+    EXPECT_EQ(drives.Read("C/H.TXT"), c.after) << c.name;
+    EXPECT_EQ(std::filesystem::hard_link_count(drives.Host("C/H.TXT")), 2u) << c.name;
+  }
+  for (const auto& name : drives.Names("C")) EXPECT_FALSE(name.starts_with(".quorra-copy")) << name;
+}
+
+// A join onto its first source that is cut short (here by the size limit, which ends the
+// interpreter) has added to the file and taken nothing from it.
+TEST_F(ShellCopy, AnInterruptedJoinOntoAHardLinkedFirstSourceLosesNoneOfIt) {
+  drives.Write("C/H.TXT", "HHH\r\n");
+  std::filesystem::create_hard_link(drives.Host("C/H.TXT"), drives.Host("C/H2.TXT"));
+  drives.Write("C/BIG.TXT", std::string(4000, 'b'));
+  drives.launcher = {"/usr/bin/prlimit", "--fsize=64"};
+  drives.Line("COPY H.TXT+BIG.TXT");
+  const std::optional<std::string> after = drives.Read("C/H2.TXT");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->substr(0, 5), "HHH\r\n");
+  EXPECT_EQ(after->find_first_not_of('b', 5), std::string::npos) << *after;
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -145,7 +145,8 @@ class ShellDrives {
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     const std::string cwd = Host(folder);
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<std::string> argv = {QUORRA_BINARY};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(QUORRA_BINARY);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envStrings;
     for (const auto& [name, value] : Environment()) envStrings.push_back(name + "=" + value);
@@ -199,6 +200,7 @@ class ShellDrives {
   ShellRun Boot(const std::string& input) const { return Run({}, "C", input); }
 
   std::map<std::string, std::string> extra;  // more environment for the programs
+  std::vector<std::string> launcher;          // a program that starts quorra (prlimit ...), by its full path
 
  private:
   std::filesystem::path base_;

@@ -122,6 +122,7 @@ struct FifoCase {
   const char* name;
   std::string line;    // run with /C beside the FIFO PIPE.TXT, ZERO.TXT (/dev/zero) and F.BAT
   std::string output;  // the message, at once
+  int status = 0;      // the exit status: FIND's 2 for a file it cannot search
 };
 
 void PrintTo(const FifoCase& c, std::ostream* out) { *out << c.name; }
@@ -136,10 +137,11 @@ TEST_P(ShellFifoFiles, AreAnsweredAtOnceWithAnError) {
   drives.Script("bin/swap", "rm -f \"$1\" && mkfifo \"$1\"\n");
   drives.WriteLines("C/F.BAT", {"@swap F.BAT", "ECHO not reached"});
   std::filesystem::create_symlink("/dev/zero", drives.Host("C/ZERO.TXT"));
+  std::filesystem::create_directories(drives.Host("C/SUB"));
   PtyShell shell(drives, {"/C", c.line});
   const auto waited = Clock::now();
   const int status = shell.WaitExit(DEADLINE);
-  EXPECT_EQ(status, 0) << "no answer within " << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - waited).count()
+  EXPECT_EQ(status, c.status) << "no answer within " << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - waited).count()
                        << " s:\n" << shell.Output();
   EXPECT_EQ(WithoutCarriageReturns(shell.Output()), c.output);
 }
@@ -148,9 +150,33 @@ const FifoCase FIFO_CASES[] = {
     {"TypeOfAFifo", "TYPE PIPE.TXT", "Access denied\n"},
     {"TypeOfAnEndlessDevice", "TYPE C:\\ZERO.TXT", "Access denied\n"},
     {"ABatchFileThatBecomesAFifo", "F", "Access denied - F\n"},
+    {"OutputIntoAFifo", "ECHO x > PIPE.TXT", "Access denied\n"},
+    {"OutputAppendedToAFifo", "ECHO x >> PIPE.TXT", "Access denied\n"},
+    {"InputFromAFifo", "SORT < PIPE.TXT", "Access denied\n"},
+    {"OutputIntoADevice", "ECHO x > ZERO.TXT", "Access denied\n"},
+    {"InputFromAnEndlessDevice", "MORE < ZERO.TXT", "Access denied\n"},
+    {"OutputIntoAFolder", "ECHO x > SUB", "Access denied\n"},
+    {"FindInAFifo", "FIND \"x\" PIPE.TXT", "Access denied - PIPE.TXT\n", 2},
+    {"SortOfAnEndlessDevice", "SORT ZERO.TXT", "Access denied - ZERO.TXT\n"},
+    {"MoreOfAFifo", "MORE PIPE.TXT", "Access denied - PIPE.TXT\n"},
+    {"CopyOfAFifo", "COPY PIPE.TXT NEW.TXT", "Access denied\n        0 file(s) copied\n"},
+    {"CopyJoiningAnEndlessDevice", "COPY F.BAT+ZERO.TXT NEW.TXT", "Access denied\n        0 file(s) copied\n"},
+    {"CopyOntoAFifo", "COPY F.BAT PIPE.TXT", "Access denied\n        0 file(s) copied\n"},
+    // DOS's own devices are what they were.
+    {"TheDevicesStillWork", "ECHO x > NUL", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Fifos, ShellFifoFiles, testing::ValuesIn(FIFO_CASES),
                          [](const testing::TestParamInfo<FifoCase>& info) { return info.param.name; });
+
+// With no descriptor to spare for keeping the output aside, a redirection is refused and the
+// output stays where it was: the next command's text is on the screen, not in the file.
+TEST(ShellRedirection, ARedirectionThatCannotBeSetUpLeavesTheOutputWhereItWas) {
+  ShellDrives drives;
+  drives.WriteLines("C/F.BAT", {"@ECHO OFF", "ECHO one > F.TXT", "ECHO two"});
+  drives.launcher = {"/usr/bin/prlimit", "--nofile=10"};
+  EXPECT_EQ(drives.Line("F").output, "Too many open files\ntwo\n");
+  EXPECT_EQ(drives.Read("C/F.TXT").value_or(""), "");
+}
 
 TEST(ShellFifos, AFifoLeftAsTheHandoverFileDoesNotHoldTheInterpreter) {
   ShellDrives drives;

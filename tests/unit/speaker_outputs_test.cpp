@@ -3,7 +3,12 @@
 // settings that are understood or named as wrong.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/console.h"
 #include "platform/headless/headless.h"
@@ -140,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{"VolumeAbove100IsWrong", "off", "101", OutputKind::OFF, "", 40,
                                   "QUORRA_VOLUME=101 is not a whole number from 0 to 100. Using 40."},
                       SettingCase{"VolumeWithTextIsWrong", "off", "50%", OutputKind::OFF, "", 40, "QUORRA_VOLUME=50% is not"},
-                      SettingCase{"NegativeVolumeIsWrong", "off", "-1", OutputKind::OFF, "", 40, "QUORRA_VOLUME=-1 is not"}),
+                      SettingCase{"NegativeVolumeIsWrong", "off", "-1", OutputKind::OFF, "", 40, "QUORRA_VOLUME=-1 is not"},
+                      SettingCase{"ControlBytesInTheOutputAreShownNotSent", "\x1b]2;PWNED\x07", nullptr, OutputKind::AUTO, "",
+                                  40, "QUORRA_SOUND=\\x1b]2;PWNED\\x07 is not understood"},
+                      SettingCase{"ControlBytesInTheVolumeAreShownNotSent", "off", "4\x1b[2J", OutputKind::OFF, "", 40,
+                                  "QUORRA_VOLUME=4\\x1b[2J is not a whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The bell rings for alerts only, at most twice a second of the tones' own time.
@@ -175,6 +184,49 @@ TEST(SoundOutputChoiceTest, AutoWithADeviceThatDoesNotOpenRingsTheBellForAlerts)
     clock.SleepUntil(clock.Now() + std::chrono::milliseconds(20));
   }
   EXPECT_EQ(bells, 1);
+}
+
+// A FIFO (here with a reader, so that an open would not block but write into it), a folder, a
+// device and a read-only file are no files to write the sound to: each is named in one
+// warning, and auto is used. A path with a control byte is shown, not sent.
+TEST(SoundOutputChoiceTest, SoundFilesThatAreNoWritableFilesAreNamedAndAutoIsUsed) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorra-sound-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string readOnly = (folder / "read-only.wav").string();
+  std::ofstream(readOnly) << "kept";
+  chmod(readOnly.c_str(), 0444);
+  const std::string odd = (folder / "odd\x1b]2;x\x07").string();
+  std::filesystem::create_directories(odd);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {{fifo, "not a regular file"},
+                        {folder.string(), "not a regular file"},
+                        {"/dev/null", "not a regular file"},
+                        {readOnly, "Permission denied"},
+                        {odd, "not a regular file"}};
+  for (const char* kind : {"wav:", "log:"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> warnings;
+      HostClock clock;
+      auto output = OutputFor(kind + c.path, clock, nullptr, warnings);
+      EXPECT_TRUE(output);
+      EXPECT_EQ(warnings, (std::vector<std::string>{"QUORRA_SOUND=" + std::string(kind) + Visible(c.path) + ": " +
+                                                    c.reason + ". Using auto."}));
+    }
+  }
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written into the FIFO";
+  close(reader);
+  std::ifstream kept(readOnly);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+  EXPECT_EQ(Visible(odd).find('\x1b'), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SoundOutputChoiceTest, AWavFileThatCannotBeMadeIsNamedAndAutoIsUsed) {

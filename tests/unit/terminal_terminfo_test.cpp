@@ -140,6 +140,10 @@ TEST(TerminalTerminfo, TerminalsThatCannotPlaceTheCursorAreRefusedByName) {
       {"no-such-terminal", false,
        "this terminal (TERM=no-such-terminal, a type terminfo does not know) cannot place the cursor; run "
        "Quorra in a terminal such as xterm, or set TERM to the terminal's type"},
+      // A control sequence in TERM is shown, not sent: it would retitle the window.
+      {"\x1b]2;PWNED\x07", false,
+       "this terminal (TERM=\\x1b]2;PWNED\\x07, a type terminfo does not know) cannot place the cursor; run "
+       "Quorra in a terminal such as xterm, or set TERM to the terminal's type"},
   };
   for (const Case& c : cases) {
     const TerminalDescription d = DescribeTerminal(c.term, "UTF-8", PTY_BAUD);

@@ -1,0 +1,49 @@
+// A regular file opened without blocking: O_NONBLOCK and O_NOCTTY at the open, the kind
+// checked on the descriptor (so a file swapped for a FIFO after a check cannot slip past),
+// then the truncation asked for and blocking reads and writes again.
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+  if (fd < 0) {
+    error = errno;
+    // A FIFO without a reader refuses a non-blocking writer (ENXIO), a folder a writer (EISDIR).
+    struct stat info {};
+    if ((error == ENXIO || error == EISDIR) && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      error = NOT_A_REGULAR_FILE;
+    }
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = NOT_A_REGULAR_FILE;
+  } else if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
+    error = EACCES;  // read-only, as DOS's attribute is, whoever runs
+  } else if ((truncate && info.st_size != 0 && ftruncate(fd, 0) != 0) ||
+             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  } else {
+    error = 0;
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+std::string OpenErrorText(int error) {
+  return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+}
+
+}  // namespace platform

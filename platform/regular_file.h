@@ -1,0 +1,26 @@
+// Opening a host file only when it is a regular file. A FIFO would block the open (or every
+// read) for ever, a device streams without end or takes the terminal, a folder is no file:
+// the open never blocks, and anything but a regular file is refused before a byte of it is
+// read, written or truncated.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform {
+
+// The error of OpenRegularFile when the path names something other than a regular file.
+inline constexpr int NOT_A_REGULAR_FILE = -1;
+
+// Opens `path` with open(2)'s `flags` (O_RDONLY, O_WRONLY or O_RDWR with O_CREAT, O_EXCL,
+// O_TRUNC, O_APPEND, O_NOFOLLOW); the descriptor is close-on-exec and blocking. O_TRUNC
+// empties the file only once it is known to be a regular one. A file without any write
+// permission is read-only, as under DOS: never opened for writing, whoever runs.
+// -1 when it cannot be opened, with the host's errno or NOT_A_REGULAR_FILE in `error`.
+int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode = 0666);
+
+// The reason in words, for a message: "not a regular file" or the host's text for errno.
+std::string OpenErrorText(int error);
+
+}  // namespace platform
