@@ -1,6 +1,7 @@
 // The main loop and its key dispatch. Between keys it sleeps until its next test is due: the
 // clock's next second (the time display, the alarm's minute), the end of the idle time, so
-// that an idle menu wakes once a second and the clock still ticks on time.
+// that an idle menu wakes once a second and the clock still ticks on time. It wakes, refreshes
+// the time shown, then makes the due test, in the order of its steps 5 and 2.
 #include "menu/core/main_loop.h"
 
 #include <algorithm>
@@ -81,10 +82,12 @@ bool StartsWith(const std::string& title, const std::string& prefix) {
     }
     // 4.
     const platform::Key k = DispatchKey(p.console.PollKey());
-    // 5. (Then the loop sleeps until a key comes or its next test is due.)
+    // 5. The loop sleeps until a key comes or its next test is due, and the time shown is
+    // refreshed as it wakes, right before step 2's due test: an alarm comes up with the clock
+    // showing its minute.
     if (k.empty()) {
-      if (state.screenBlanked == 0) ShowDateTime(state, p);
       p.console.KeyWaitUntil(NextTestDue(state, p));
+      if (state.screenBlanked == 0) ShowDateTime(state, p);
       continue;
     }
     // 6.

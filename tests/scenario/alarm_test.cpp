@@ -148,6 +148,23 @@ TEST_F(AlarmScenario, ADueAlarmRingsUntilAKeyThenIsTurnedOff) {
   EXPECT_EQ(Row(24, 25, 36), "ALARMS: NONE") << "back on the main screen without the marker";
 }
 
+TEST_F(AlarmScenario, TheAlarmComesUpWithTheClockShowingItsMinuteAndTheClockStaysThereWhileItRings) {
+  // The loop sleeps to the clock's next second: waking at 10:31:00 it shows the time, then
+  // finds the alarm due; the ring redraws nothing under its box.
+  for (const double secondsIn : {60.5, 63.0}) {
+    SCOPED_TRACE(secondsIn);
+    MenuRun run;
+    run.drive.Write("QUORRAX.CFG", "C:\\UM\r\n\r\n");
+    run.drive.Write("UM/MENU.DAT", "EDITOR,EDIT\r\n");
+    run.drive.Write("UM/ALARMX.DAT", Lines({"12-22-2026", "10:31", "10:31a", "ALARM", ""}));
+    run.P().device.Pause(secondsIn);
+    run.P().device.SetGraceAfterScript(0);
+    EXPECT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+    EXPECT_EQ(run.Row(12, 17, 65), ALARM_RINGING);
+    EXPECT_EQ(run.Row(23, 43, 56), "Time 10:31:00a");
+  }
+}
+
 TEST_F(AlarmScenario, TheRingingBoxAsksForAKey) {
   Settings({"12-22-2026", "10:30", "10:30a", "ALARM", ""});
   P().device.Pause(1);

@@ -321,7 +321,7 @@ TEST_F(MainLoopTest, TheLoopsResetArmsTheAlarmByItsStatus) {
     state.alarm = AlarmSettings{"01-01-2000", "10:30", "10:30a", c.status, ""};  // never due
     state.searchPrefix = "LEFT OVER";
     P().clock.SetLocalTime(platform::LocalTime{2026, 12, 22, 10, 30, 0, 0});
-    P().device.Pause(0.2);
+    P().device.Pause(1.2);
     P().device.SetGraceAfterScript(0);
     DrawMainScreen(P().Get());
     DrawMenuPages(state, P().Get());
@@ -332,7 +332,7 @@ TEST_F(MainLoopTest, TheLoopsResetArmsTheAlarmByItsStatus) {
     EXPECT_EQ(state.alarmArmed, c.armed) << '"' << c.status << '"';
     EXPECT_EQ(state.searchPrefix, "") << '"' << c.status << '"';
     EXPECT_EQ(state.lastKeyTime, 10 * 3600 + 30 * 60) << '"' << c.status << '"';
-    EXPECT_EQ(Row(23, 43, 56), "Time 10:30:00a") << "idle passes paint the clock";
+    EXPECT_EQ(Row(23, 43, 56), "Time 10:30:01a") << "an idle pass paints the clock as it wakes";
   }
 }
 
