@@ -34,6 +34,10 @@ constexpr std::int64_t FIRST_EXTRA_FRAMES = 3 * MS;
 constexpr std::int64_t HOLD_FRAMES = 200 * MS;
 constexpr unsigned DEVICE_LATENCY_US = 40000;
 constexpr MonoTime LAST_TONES_AT_MOST = std::chrono::seconds(1);
+// A tone is dropped while this much is queued and not yet handed to the device (the PC's
+// queue held 32 notes): under a clock that runs faster than the device plays (libfaketime's),
+// tones would otherwise pile up and play on long after their time.
+constexpr std::int64_t MAX_BACKLOG_FRAMES = 3 * SAMPLE_RATE;
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -258,6 +262,7 @@ void AlsaOutput::Tone(double frequencyHz, double ticks, MonoTime start, Attentio
   {
     std::lock_guard lock(impl_->mutex);
     Synthesiser& synth = impl_->synth;
+    if (synth.End() - synth.Cursor() > MAX_BACKLOG_FRAMES) return;
     const bool afterPause = !impl_->streaming && !synth.Pending();
     if (afterPause) synth.SetOrigin(start, synth.Cursor() + PREROLL_FRAMES);
     const std::int64_t before = synth.End();

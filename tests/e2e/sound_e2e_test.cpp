@@ -84,6 +84,30 @@ TEST_F(SoundE2e, WithoutASoundCardTheAlarmRingsTheTerminalBellAndTheIdleMenuNeve
   EXPECT_EQ(Bells(output), afterKey) << "no bell once the alarm is silenced";
 }
 
+// A user trying an alarm with a faster clock (libfaketime at ten times) hears the whole ring
+// in the clock's time: its 1,500 cycles, 107 seconds of that clock, end after about 11 real
+// seconds, and the main screen comes back with the alarm still set, as after any ring that
+// nobody answered.
+TEST_F(SoundE2e, UnderATenTimesFasterClockTheUnansweredRingLastsItsHundredAndSevenSecondsOfThatClock) {
+  options.fakeClock = FakeClock{"2026-12-22 07:29:50", 10.0, "UTC"};
+  session = TmuxSession::Start(options);
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(WaitForAlarm());
+  SCOPED_TRACE(session->Report());
+  const auto rang = std::chrono::steady_clock::now();
+  ASSERT_TRUE(session->WaitFor(
+      "the ring's end", [](const Screen& s) { return MainScreenAt(s, 0, 0) && s.Text(12, 17, 49).find("ALARM") == std::string::npos; },
+      std::chrono::seconds(40)));
+  const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - rang).count();
+  EXPECT_GT(realSeconds, 8.0);
+  EXPECT_LT(realSeconds, 25.0) << "the ring is paced by the faster clock, not by real time";
+  // The clock then reads the alarm's minute plus the ring's 107 seconds, and a little more.
+  const std::string shown = session->Last().Text(23, 43, 14);
+  EXPECT_GE(shown, "Time 7:31:45a") << shown;
+  EXPECT_LE(shown, "Time 7:32:10a") << shown;
+  EXPECT_EQ(drive.Read("C:\\UM\\ALARMX.DAT"), "12-22-2026\r\n07:30\r\n07:30a\r\nALARM\r\n\r\n") << "still set";
+}
+
 // Tones of one frequency and length, to `tolerance` Hz and 0.05 ms.
 bool IsTone(const Tone& t, double hz, double ticks, double tolerance) {
   return std::abs(t.frequencyHz - hz) <= tolerance && std::abs(t.lengthMs - TicksMs(ticks)) <= 0.05;

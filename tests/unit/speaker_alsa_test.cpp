@@ -62,6 +62,22 @@ TEST_F(AlsaOutputTest, TheChirpReachesTheDeviceWithItsFrequenciesAndLengths) {
   EXPECT_LE(tones[0].startMs, 10) << "the first sample within 10 ms of the stream's start";
 }
 
+// Tones queued faster than the device plays them (a clock running ahead of real time) pile up
+// no more than three seconds: the rest are dropped, not played on long after their time.
+TEST_F(AlsaOutputTest, TonesQueuedFasterThanTheDevicePlaysWaitAtMostThreeSeconds) {
+  {
+    AlsaOutput output("capture", clock, DEFAULT_VOLUME_PERCENT);
+    const MonoTime start = clock.Now();
+    for (int i = 0; i < 100; ++i) output.Tone(i % 2 == 0 ? 2650 : 2350, 2, start + TicksToDuration(2 * i), Attention::ALERT);
+    Sleep(5000);  // 100 tones of 2 ticks: 11 seconds of them
+  }
+  const auto tones = Captured();
+  ASSERT_FALSE(tones.empty());
+  const double lastEndMs = tones.back().startMs + tones.back().lengthMs;
+  EXPECT_GT(lastEndMs, 2900) << tones.back();
+  EXPECT_LT(lastEndMs, 3400) << tones.back();
+}
+
 TEST_F(AlsaOutputTest, TheRingsCyclesQueuedAsEachEndsJoinWithoutAGap) {
   std::vector<double> lateMs;  // how long after the queue's end each cycle was queued
   {

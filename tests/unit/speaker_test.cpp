@@ -34,17 +34,18 @@ TEST_F(SpeakerTest, EveryToneLastsAtLeastOneThirtySecondOfATick) {
   EXPECT_NEAR(Ticks(), 1.0 / 32, 1e-6);
 }
 
-// The waits of a rhythm end a little late; a tone queued within a millisecond of the queue's
-// end still follows on from it, so that a hundred tones last what they add up to.
+// The waits of a rhythm end a little late (up to a millisecond and the wake-up); a tone queued
+// within two milliseconds of the queue's end still follows on from it, so that a hundred tones
+// last what they add up to.
 TEST_F(SpeakerTest, AToneQueuedJustAfterTheQueueEndsJoinsIt) {
   device.SetGraceAfterScript(60);  // the rhythm takes longer than the script's usual grace
   for (int i = 0; i < 100; ++i) {
     speaker.Sound(854, 1);
     speaker.Music("MFO0T255L64");
-    clock.Advance(std::chrono::microseconds(200));
+    clock.Advance(std::chrono::microseconds(1900));
   }
   EXPECT_NEAR(static_cast<double>(speaker.QueueEnd().count()) / 1e9 * TICKS_PER_SECOND, 100, 1e-6);
-  clock.Advance(std::chrono::milliseconds(2));  // a pause: the next tone starts when it is queued
+  clock.Advance(std::chrono::milliseconds(3));  // a pause: the next tone starts when it is queued
   const MonoTime queued = clock.Now();
   speaker.Sound(854, 1);
   EXPECT_EQ(speaker.QueueEnd(), queued + TicksToDuration(1));
