@@ -136,6 +136,7 @@ void RunBatchLine(ShellState& state, std::string_view raw) {
       });
   const BatchLine line = ClassifyLine(expanded);
   if (line.label || Trim(line.text).empty()) return;
+  BeforeBatchCommand(state, line.text);
   if (state.echoOn && !line.hidden) ShowCommand(state, line.text);
   RunLine(state, line.text);
 }
@@ -156,6 +157,7 @@ void RunNamed(ShellState& state, const CommandWord& word, bool call) {
     case FoundCommand::Kind::None:
       // As under DOS, ERRORLEVEL stays what the last program left.
       PrintError("Bad command or file name");
+      NoteCommandFailure(state);
       break;
     case FoundCommand::Kind::Batch:
       StartBatch(state, found.hostPath, word.word, word.tail, call);
@@ -267,6 +269,7 @@ void Execute(ShellState& state, std::string_view command) {
 
 void StartBatch(ShellState& state, const std::string& hostPath, const std::string& name,
                 std::string_view arguments, bool call) {
+  EntryBatchStarted(state, hostPath);
   BatchFrame frame;
   frame.hostPath = hostPath;
   frame.parameters.push_back(name);

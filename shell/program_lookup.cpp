@@ -250,6 +250,7 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
   if (spawnError != 0) {
     const bool unknown = spawnError == ENOEXEC || spawnError == ENOENT || spawnError == EACCES;
     PrintError(unknown ? "Bad command or file name" : ErrorMessage(platform::ErrorNumberFromErrno(spawnError)));
+    NoteCommandFailure(state);
     // A program that cannot be started leaves ERRORLEVEL as it was, as DOS does.
     return;
   }
@@ -259,6 +260,7 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     state.errorLevel = (128 + WTERMSIG(status)) & 0xFF;
     // Ctrl-C ended the program: a running batch file asks whether to go on.
     if (WTERMSIG(status) == SIGINT) interruptPending = 1;
+    NoteProgramSignal(state, WTERMSIG(status));
   }
   TakeHandedBack(state);
 }

@@ -66,6 +66,8 @@ struct ShellState {
   std::size_t forBatches = 0;  // the number of running batch files when FOR began
   bool forEnded = false;       // GOTO, or a batch file named without CALL, in FOR's own batch file ended it
 
+  bool entryFailed = false;  // a command of the running AUTOEXE.BAT was not found or failed to run
+
   TerminalState terminal;
   // The lines typed at the prompt, oldest first, and the file that keeps them between runs.
   std::vector<std::string> history;
@@ -136,6 +138,18 @@ inline constexpr std::string_view F6_SEQUENCE = "\x1b[17~";
 // Copies what is typed at CON into `out` up to a Ctrl-Z or the end of the input, line ends
 // as CR LF; on a terminal, F6 ends it too. 0 or the host errno (EINTR after Ctrl-C).
 int CopyFromConsole(const ShellState& state, int out);
+
+// ---- A failing menu entry (entry_failure.cpp) ----
+// A command was not found or could not be started.
+void NoteCommandFailure(ShellState& state);
+// A host program ended on a signal: its name is shown (not for Ctrl-C, which asks its own
+// question, nor for a closed pipe), and it counts as a failure.
+void NoteProgramSignal(ShellState& state, int signalNumber);
+// A batch file starts: AUTOEXE.BAT, a menu entry's, starts without failures.
+void EntryBatchStarted(ShellState& state, const std::string& hostPath);
+// Before a batch file's command: where AUTOEXE.BAT is to run its X after a failure, the user
+// reads the message first ("Press any key to return to the menu"), on a terminal.
+void BeforeBatchCommand(ShellState& state, std::string_view command);
 
 // ---- The prompt (prompt_line.cpp, prompt_history.cpp, name_completion.cpp) ----
 enum class PromptRead { Line, Interrupted, End };

@@ -95,6 +95,53 @@ TEST(NormalMenuEnd, GoesOnWithTheBatchFile) {
   EXPECT_EQ(shell.WaitExit(), 0) << shell.Output();
 }
 
+// An entry whose command fails holds its message until a key, just before its X brings the
+// menu back; an entry that runs well comes back at once, as before.
+TEST(FailingEntry, HoldsItsMessageUntilAKeyBeforeTheMenuComesBack) {
+  struct Case {
+    const char* entry;
+    const char* message;  // nullptr: none, and no pause
+  };
+  const Case cases[] = {
+      {"FIRST ENTRY,HTPO,X", "Bad command or file name"},
+      {"FIRST ENTRY,CRASH,X", "Segmentation fault"},
+      {"FIRST ENTRY,NOTEXEC.SH,X", "Bad command or file name"},
+      {"FIRST ENTRY,ECHO HELLO,FALSE,X", nullptr},
+  };
+  for (const Case& c : cases) {
+    ShellDrives drives;
+    PrepareInstalledDrive(drives);
+    drives.WriteLines("C/UM/MENU.DAT", {c.entry});
+    drives.Script("bin/crash", "kill -SEGV $$\n");
+    drives.Write("C/UM/notexec.sh", "#!/bin/sh\n");
+    PtyShell shell(drives);
+    ASSERT_TRUE(shell.WaitFor("FIRST ENTRY")) << shell.Output();
+    std::this_thread::sleep_for(300ms);
+    const std::size_t launched = shell.Output().size();
+    shell.Send("\r");
+    if (c.message != nullptr) {
+      ASSERT_TRUE(shell.WaitFor("Press any key to return to the menu", launched)) << c.entry << shell.Output();
+      const std::size_t pausedAt = shell.Output().find("Press any key to return to the menu", launched);
+      EXPECT_NE(shell.Output().substr(launched, pausedAt - launched).find(c.message), std::string::npos) << c.entry;
+      // The menu waits for the key.
+      EXPECT_FALSE(shell.WaitFor("FIRST ENTRY", pausedAt, std::chrono::seconds(1))) << c.entry;
+      shell.Send(" ");
+    }
+    ASSERT_TRUE(shell.WaitFor("FIRST ENTRY", launched)) << c.entry << shell.Output();
+    if (c.message == nullptr) {
+      EXPECT_EQ(shell.Output().find("Press any key", launched), std::string::npos) << c.entry;
+    }
+    std::this_thread::sleep_for(300ms);
+    shell.Send("\x1b");
+    ASSERT_TRUE(shell.WaitFor("Type X to return to Main Menu", launched)) << shell.Output();
+    shell.Send("EXIT\r");
+    EXPECT_EQ(shell.WaitExit(), 0) << shell.Output();
+    // The files of the cycle are as the menu wrote them.
+    EXPECT_NE(drives.Read("C/UM/AUTOEXE.BAT").value_or("").find("echo Type X to return to Main Menu"), std::string::npos);
+    EXPECT_EQ(drives.Read("C/X.BAT").value_or(""), DosText(X_BAT));
+  }
+}
+
 // A program asks for the end of the batch files through the file its parent named; a program
 // that merely fails (a host command's status) does not.
 TEST(BatchEndRequest, EndsEveryBatchFileAndOnlyWhenAsked) {
