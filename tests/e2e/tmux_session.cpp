@@ -306,8 +306,10 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const SessionOptions& options) {
   // The recording shell: runs the program, then writes its exit status (whole, by a rename).
   session->statusFile_ = session->folder_ / "exit-status";
   // Its own name is "pane", so that a program it cannot start is reported as "pane: ...".
+  // Ctrl-C typed in the pane reaches the shell too: a trap (which its program does not inherit,
+  // unlike an ignored signal) keeps it alive to record the status.
   args.insert(args.end(), {"--", "/bin/sh", "-c",
-                           "f=$1; shift; \"$@\"; echo $? > \"$f.part\" && mv \"$f.part\" \"$f\"", "pane",
+                           "trap : INT; f=$1; shift; \"$@\"; echo $? > \"$f.part\" && mv \"$f.part\" \"$f\"", "pane",
                            session->statusFile_.string()});
   args.insert(args.end(), options.command.begin(), options.command.end());
   Result started = session->Tmux(args);
