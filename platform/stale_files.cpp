@@ -8,23 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace platform {
 namespace {
 
-constexpr std::size_t MAX_PID_DIGITS = 10;
-
-// The process a name was made by; 0 when the name is not of that form.
+// The process a name was made by; 0 when the name is not of that form, or its number is no
+// process number (one too large for one is not cut or wrapped into another process's).
 pid_t OwnerOf(std::string_view name, std::string_view prefix, std::string_view suffix) {
   if (!name.starts_with(prefix) || !name.ends_with(suffix) || name.size() < prefix.size() + suffix.size()) return 0;
   name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  const std::size_t digits = name.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string_view::npos || name[digits] != '-') return 0;
   pid_t pid = 0;
-  std::size_t digits = 0;
-  while (digits < name.size() && digits < MAX_PID_DIGITS && name[digits] >= '0' && name[digits] <= '9') {
-    pid = pid * 10 + (name[digits] - '0');
-    ++digits;
-  }
-  return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + digits, pid);
+  return error == std::errc{} && end == name.data() + digits ? pid : 0;
 }
 
 }  // namespace
