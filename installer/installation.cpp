@@ -20,13 +20,6 @@ struct Pass {
   int progressColumn = 0;
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void WriteLines(platform::Platform& p, int number, const std::string& path, const std::vector<std::string>& lines,
                 platform::OpenMode mode) {
   p.dos.Open(number, path, mode);
@@ -55,7 +48,7 @@ void AskDestination(Pass& pass, platform::Platform& p) {
     console.Locate(2, 1);
     std::string answer = console.LineInput(false);
     console.NewLine();
-    answer = Upper(answer);
+    answer = platform::UpperCaseAscii(answer);
     if (answer.empty()) answer = "C:\\";
     BlockCursorAt(console, 2, 1);
     if (IsDestinationForm(answer)) {
@@ -107,7 +100,7 @@ void AskSource(Pass& pass, platform::Platform& p) {
   std::string answer = console.LineInput(false);
   console.NewLine();
   if (answer.empty()) answer = here;
-  pass.sourceDir = Upper(answer);
+  pass.sourceDir = platform::UpperCaseAscii(answer);
 }
 
 void CopyFiles(Pass& pass, platform::Platform& p) {
@@ -126,7 +119,7 @@ void CopyFiles(Pass& pass, platform::Platform& p) {
     console.PrintText("Copy to " + shownTarget + "\\" + name + std::string(padding, ' '));
     console.Locate(std::nullopt, 1);
     console.ShowCursor(false);
-    const bool keepOldMenu = pass.menuKept && Upper(name) == "MENU.DAT";
+    const bool keepOldMenu = pass.menuKept && platform::UpperCaseAscii(name) == "MENU.DAT";
     // A name DOS could not hold (a double quote) is not copied: it could not be quoted.
     if (!keepOldMenu && name.find('"') == std::string::npos) {
       p.dos.RunCommand(CopyCommand(pass.sourceDir, name, pass.destDir));
@@ -155,7 +148,7 @@ void AskAboutBoot(Pass& pass, platform::Platform& p) {
     console.Print(BOOT_LINES[i]);
     if (i + 1 < count) console.NewLine();
   }
-  const std::string answer = Upper(console.FieldInput());
+  const std::string answer = platform::UpperCaseAscii(console.FieldInput());
   if (!answer.empty() && answer[0] == 'N') return;
   // A last line without its line end would run into "CALL X" and break both lines.
   p.dos.Open(AUTOEXEC_FILE, pass.destDrive + "\\autoexec.bat", platform::OpenMode::Append);

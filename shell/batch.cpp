@@ -11,6 +11,7 @@
 #include "shell/file_access.h"
 #include "shell/redirection.h"
 #include "shell/shell_state.h"
+#include "platform/text_encoding.h"
 
 namespace shell {
 namespace {
@@ -23,8 +24,10 @@ constexpr std::size_t LABEL_CHARS = 8;  // DOS compares the first eight characte
 constexpr std::size_t MAX_BATCH_NESTING = 200;
 constexpr const char* NESTING_MESSAGE = "Insufficient memory: batch files nested too deeply";
 
-// DOS keeps 127 characters of a batch line; the rest of a longer line is dropped.
+// DOS keeps 127 characters of a batch line; the rest of a longer line is dropped. A character
+// in UTF-8 takes up to four bytes, and a line is never cut inside one.
 constexpr std::size_t MAX_BATCH_LINE = 127;
+constexpr std::size_t MAX_BATCH_LINE_BYTES = 4 * MAX_BATCH_LINE;
 
 enum class LineRead { Line, End, Unreadable };
 
@@ -65,10 +68,11 @@ LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::
         done = true;
         break;
       }
-      if (line.size() < MAX_BATCH_LINE) line += c;
+      if (line.size() < MAX_BATCH_LINE_BYTES) line += c;
     }
   }
   close(fd);
+  line.resize(platform::FirstCharacters(line, MAX_BATCH_LINE).size());
   if (!any) return LineRead::End;
   offset = static_cast<std::uint64_t>(pos);
   return LineRead::Line;

@@ -107,6 +107,26 @@ TEST(MenuText, OutsideAUtf8LocaleTheCommandsGoOutInTheirFilesBytesAsBefore) {
   EXPECT_EQ(run.drive.Read("AUTOEXE.BAT"), "@ECHO OFF\r\nCLS\r\necho caf\x82\r\necho Type X to Return to Main Menu\r\n");
 }
 
+TEST(MenuText, ParametersTypedInUtf8AreAddedToTheCommandAsTyped) {
+  const Locale utf8("C.UTF-8");
+  EditorRun run("Suche -,grep -r,X\r\n");
+  run.P().device.Type("\r");
+  run.P().device.TypeFromTerminal("K\xc3\xa4se \xe2\x82\xac\r");
+  ASSERT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.drive.Read("AUTOEXE.BAT"),
+            "@ECHO OFF\r\nCLS\r\ngrep -r Käse €\r\nX\r\necho Type X to Return to Main Menu\r\n");
+}
+
+TEST(MenuText, ASearchByAnAccentedLetterFindsItsTitle) {
+  EditorRun run("Apfel,x\r\nÉté,y\r\nBirne,z\r\n");
+  run.P().device.Pause(1);
+  run.P().device.TypeFromTerminal("\xc3\xa9");  // é, in either case
+  run.P().device.Pause(1);
+  ASSERT_EQ(run.Run(), STOPPED_BY_SCRIPT);
+  EXPECT_EQ(run.Row(4, 3, 14), "\x90T\x90         ");
+  EXPECT_EQ(run.P().AttrAt(4, 3), HIGHLIGHTED);
+}
+
 // A home folder with an accent in its name ("ÜM", the host's name in UTF-8), named by
 // QUORRAX.CFG in UTF-8 or in code page 437.
 class HomeRun : public MenuRun {

@@ -58,6 +58,12 @@ TEST(ShellCalls, DeepButBoundedCallsComeBackInOrder) {
 
 // ---- Lines: DOS reads 127 characters of a batch line and drops the rest ----
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 struct LongLineCase {
   const char* name;
   std::string line;    // the batch line
@@ -82,6 +88,10 @@ const LongLineCase LONG_LINE_CASES[] = {
     {"OneCharacterLonger", "ECHO " + std::string(123, 'b'), std::string(122, 'b') + "\n"},
     {"WithARedirectionBeyondTheBound", "ECHO " + std::string(130, 'c') + " > OUT.TXT", std::string(122, 'c') + "\n"},
     {"OfTenMegabytes", "ECHO " + std::string(10 * 1024 * 1024, 'd'), std::string(122, 'd') + "\n"},
+    // Characters, not bytes: 122 two-byte letters are kept whole; the 123rd is dropped whole.
+    {"OfAccentedLettersInUtf8", "ECHO " + Repeated("é", 123), Repeated("é", 122) + "\n"},
+    {"OfCharactersOfFourBytes", "ECHO " + Repeated("\U0001F600", 130), Repeated("\U0001F600", 122) + "\n"},
+    {"FromDosInCodePage437", "ECHO " + std::string(130, '\x82'), std::string(122, '\x82') + "\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, ShellLongLines, testing::ValuesIn(LONG_LINE_CASES),
                          [](const testing::TestParamInfo<LongLineCase>& info) { return info.param.name; });
