@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/terminal/cp437.h"
+
 namespace fuzz {
 namespace {
 
@@ -43,6 +45,10 @@ void ScriptKeys(platform::HeadlessDevice& device, std::string_view keys) {
       device.PressExtended(CTRL_NUL);
     } else if (byte == PAUSE) {
       device.Pause(1);
+    } else if (byte >= 0x80) {
+      // A typed character arrives as UTF-8, as the key decoder gives it: a byte from 0x80 up
+      // types the character of that code page 437 glyph.
+      device.Press(platform::Key(platform::Cp437Utf8(byte)));
     } else {
       device.Press(platform::Key(1, keys[i]));
     }

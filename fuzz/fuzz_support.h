@@ -69,7 +69,8 @@ FileAndKeys SplitFileAndKeys(const std::uint8_t* data, std::size_t size);
 
 // The keys of a script, one a byte: 0xE0 and the next byte are that extended key (F1 is 0xE0
 // 0x3B, Up 0xE0 0x48), NUL is Ctrl-@ (as the PC gives it, extended code 3), 0xFF is a second
-// without a key; every other byte is that character.
+// without a key; a byte from 0x80 up is the character of that code page 437 glyph (typed as
+// UTF-8, as the key decoder gives it); every other byte is that character.
 // The program may go on for ten seconds (on the headless clock) after the last one.
 void ScriptKeys(platform::HeadlessDevice& device, std::string_view keys);
 

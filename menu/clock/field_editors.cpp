@@ -1,7 +1,9 @@
 // The date and time field editors.
 #include "menu/clock/field_editors.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace menu {
 namespace {
@@ -26,6 +28,17 @@ void Type(platform::Console& console, std::string& text, int& position, char ch)
   text[static_cast<std::size_t>(position - 1)] = ch;
 }
 
+// A stored value the field shows: cut to the field's width, or the template where it is
+// shorter or holds anything but ASCII in that width (a cut must not split a character, and
+// the field's places are one byte each).
+void FitToField(std::string& value, std::string_view blank) {
+  const bool ascii = value.size() >= blank.size() &&
+                     std::all_of(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(blank.size()),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) value = blank;
+  value.resize(blank.size());
+}
+
 }  // namespace
 
 int LeadingNumber(const std::string& text) {
@@ -41,8 +54,7 @@ void EditDateField(platform::Console& console, std::string& date) {
   platform::Console::TrapHold hold(console);
   // A stored date that does not fit the field is cut to it, so that a typed date always ends
   // the field with the ten characters the dialog accepts.
-  if (date.size() < 10) date = DATE_TEMPLATE;
-  date.resize(10);
+  FitToField(date, DATE_TEMPLATE);
   const int row = console.CursorRow(), col = console.CursorCol();
   console.Print(date);
   console.Locate(row, col);
@@ -73,8 +85,7 @@ void EditTimeField(platform::Console& console, std::string& time12, std::string&
   const int row = console.CursorRow(), col = console.CursorCol();
   for (;;) {
     int position = 0;
-    if (time12.size() < 6) time12 = TIME_TEMPLATE;
-    time12.resize(6);
+    FitToField(time12, TIME_TEMPLATE);
     console.Print(time12);
     console.Locate(row, col);
     console.ShowCursor(true);

@@ -43,6 +43,11 @@ TEST_F(FieldEditor, DatesAreTypedOverTheFieldWithTheDashesTakenByThemselves) {
            Case{"XX-XX-XXXX", {"1", "2", "\b", "7", "\r"}, "17-XX-XXXX", "17-XX-XXXX", 52},
            Case{"XX-XX-XXXX", {"1", "\b", "\b", "a", key::Extended(key::LEFT), "4", "\r"}, "4X-XX-XXXX", "4X-XX-XXXX", 50},
            Case{"01-02-2003", {"1", "2", "\b", "\r"}, "12-02-2003", "1 -02-2003", 50},
+           // A longer stored date is cut to the field; one with a character beyond ASCII in
+           // the field's width (a file from elsewhere) is no date: the template.
+           Case{"12-25-1996 and more", {"\r"}, "12-25-1996", "12-25-1996", 49},
+           Case{"12-22-202\u2567\u25676", {"1", "\r"}, "1X-XX-XXXX", "1X-XX-XXXX", 50},
+           Case{"\u00e912-22-2026", {"\r"}, "XX-XX-XXXX", "XX-XX-XXXX", 49},
        }) {
     SCOPED_TRACE(c.result);
     platform::HeadlessClock fresh;
@@ -79,6 +84,7 @@ TEST_F(FieldEditor, TimesTakeDigitsThenAOrPAndGiveTheTwentyFourHourForm) {
            Case{"07:30a", {"1", "3", "\r", "0", "9", "5", "9", "A"}, "09:59a", "09:59"},
            Case{"07:30a", {"0", "1", "6", "0", "a", "0", "1", "5", "9", "x", "a"}, "01:59a", "01:59"},
            Case{"07:30a", {"1", "\b", "0", "\r"}, "07:30a", "07:30"},
+           Case{"07:3\u00e9a", {"\r"}, "00:00a", "00:00"},
        }) {
     SCOPED_TRACE(c.time12);
     platform::HeadlessClock fresh;
