@@ -77,7 +77,7 @@ TEST_P(Installed, BootsAFreshDriveIntoTheInstallerAndThenTheMenu) {
   for (const char* file : {"QUORRAX.EXE", "INSTALL.EXE", "QUORRAX.HLP", "MENU.DAT"}) {
     EXPECT_TRUE(fs::exists(dist / file)) << file;
   }
-  for (const char* page : {"quorra.1", "quorrax.1", "quorra-install.1"}) {
+  for (const char* page : {"quorra.1.gz", "quorrax.1.gz", "quorra-install.1.gz"}) {
     EXPECT_TRUE(fs::exists(root / "usr/share/man/man1" / page)) << page;
   }
   EXPECT_TRUE(fs::exists(root / "usr/share/doc/quorra/README.md"));
