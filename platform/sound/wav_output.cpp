@@ -2,12 +2,14 @@
 #include "platform/sound/wav_output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/regular_file.h"
 #include "platform/sound/synthesiser.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr std::size_t HEADER_BYTES = 44;
 constexpr std::uint32_t MAX_DATA_BYTES = std::numeric_limits<std::uint32_t>::max() - (HEADER_BYTES - 8);
 constexpr std::size_t CHUNK_FRAMES = 4096;
+constexpr double CONTINUE_WITHIN_SECONDS = 60;
 
 void Put16(unsigned char* at, std::uint16_t v) {
   at[0] = static_cast<unsigned char>(v);
@@ -93,20 +96,52 @@ class WavOutput final : public SoundOutput {
 
 }  // namespace
 
+// The data size of a capture this output wrote, when `fd` holds one: its header is the one
+// it would write for the data behind it.
+std::optional<std::uint32_t> CaptureData(int fd, off_t size) {
+  if (size < static_cast<off_t>(HEADER_BYTES) || size - HEADER_BYTES > MAX_DATA_BYTES || (size - HEADER_BYTES) % 2 != 0) {
+    return std::nullopt;
+  }
+  const auto dataBytes = static_cast<std::uint32_t>(size - HEADER_BYTES);
+  std::array<unsigned char, HEADER_BYTES> header{};
+  if (pread(fd, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size()) || header != Header(dataBytes)) {
+    return std::nullopt;
+  }
+  return dataBytes;
+}
+
 std::unique_ptr<WavFile> WavFile::Create(const std::string& path, std::string& problem) {
   int error = 0;
-  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, error);
+  const int fd = OpenRegularFile(path, O_RDWR | O_CREAT, error);
   if (fd < 0) {
     problem = OpenErrorText(error);
     return nullptr;
   }
+  auto file = std::unique_ptr<WavFile>(new WavFile(fd));
+  // A run that starts soon after the last one ended (the menu again after a launched program)
+  // goes on with its capture, the silence between them included: the file is the sound of the
+  // whole cycle. Anything else is begun anew.
+  struct stat info {};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const double sinceWrite = fstat(fd, &info) == 0 ? static_cast<double>(now.tv_sec - info.st_mtim.tv_sec) +
+                                                         static_cast<double>(now.tv_nsec - info.st_mtim.tv_nsec) / 1e9
+                                                   : -1;
+  const auto captured = sinceWrite >= 0 && sinceWrite <= CONTINUE_WITHIN_SECONDS ? CaptureData(fd, info.st_size) : std::nullopt;
+  if (captured) {
+    file->dataBytes_ = *captured;
+    std::array<std::int16_t, CHUNK_FRAMES> silence{};
+    for (auto gap = static_cast<std::int64_t>(sinceWrite * SAMPLE_RATE); gap > 0; gap -= static_cast<std::int64_t>(CHUNK_FRAMES)) {
+      file->Append(silence.data(), static_cast<std::size_t>(std::min<std::int64_t>(gap, CHUNK_FRAMES)));
+    }
+    return file;
+  }
   const auto header = Header(0);
-  if (!WriteAll(fd, header.data(), header.size(), 0)) {
+  if (ftruncate(fd, 0) != 0 || !WriteAll(fd, header.data(), header.size(), 0)) {
     problem = std::strerror(errno);
-    close(fd);
     return nullptr;
   }
-  return std::unique_ptr<WavFile>(new WavFile(fd));
+  return file;
 }
 
 WavFile::~WavFile() { close(fd_); }

@@ -32,7 +32,9 @@ class WavFile {
   std::uint32_t dataBytes_ = 0;
 };
 
-// The file begins at the output's creation; a tone is written once the clock has passed it,
+// The file begins at the output's creation (or goes on with the capture of a run that ended
+// within the last minute, the silence between them included); a tone is written once the
+// clock has passed it,
 // so a silence cuts it where it was heard. At the end the tones still queued are written, for
 // at most a second.
 std::unique_ptr<SoundOutput> MakeWavOutput(const std::string& path, Clock& clock, int volumePercent,

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/console.h"
 #include "platform/headless/headless.h"
@@ -84,6 +86,58 @@ TEST_F(WavOutputTest, ASilenceCutsTheToneWhereTheClockIsAndTheEndPlaysAtMostASec
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_NEAR(tones[0].lengthMs, 300.3, 0.05) << "fading out over 0.3 ms " << tones[0];
   EXPECT_NEAR(tones[1].lengthMs, 1000, 0.05) << "queued at the end: one second of it " << tones[1];
+}
+
+// The cycle: the menu ends with the Esc chirp queued, the next run of the menu starts on the
+// same file within a moment and plays its first cue. The capture holds both, the chirp whole.
+TEST_F(WavOutputTest, TheNextRunGoesOnWithTheCaptureSoTheChirpQueuedAtTheEndStaysWhole) {
+  for (int hz = 300; hz <= 600; hz += 125) speaker->Sound(hz, 1);
+  speaker.reset();  // the program ends
+  HeadlessClock nextClock;
+  HeadlessDevice nextDevice{nextClock};
+  Console nextConsole{nextDevice, nextClock};
+  std::string problem;
+  auto next = MakeWavOutput(path, nextClock, DEFAULT_VOLUME_PERCENT, problem);
+  ASSERT_TRUE(next) << problem;
+  Speaker nextSpeaker(nextConsole, std::move(next));
+  nextSpeaker.Sound(854, 0.1);
+  nextClock.Advance(std::chrono::milliseconds(50));
+  nextSpeaker.Music("MFO0T255L64");
+  const auto wav = Wav();
+  EXPECT_EQ(wav.declaredDataBytes + 44, wav.fileBytes);
+  const auto tones = FindTones(wav.samples, SAMPLE_RATE);
+  ASSERT_EQ(tones.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(tones[i].frequencyHz, 300 + 125 * i, 2) << tones[i];
+    EXPECT_NEAR(tones[i].lengthMs, TicksMs(1), 0.05) << tones[i];
+  }
+  EXPECT_NEAR(tones[3].frequencyHz, 854, 8) << tones[3];
+}
+
+// A file that is no capture of ours, or one last written more than a minute ago, is begun anew.
+TEST_F(WavOutputTest, AFileThatIsNoRecentCaptureIsBegunAnew) {
+  speaker->Sound(300, 1);
+  speaker.reset();
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  for (const Case& c : {Case{"a capture of two minutes ago",
+                             [&] {
+                               timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+                               utimensat(AT_FDCWD, path.c_str(), old, 0);
+                             }},
+                        Case{"a text file", [&] { std::ofstream(path, std::ios::trunc) << "not a capture\n"; }}}) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::string problem;
+    auto next = MakeWavOutput(path, clock, DEFAULT_VOLUME_PERCENT, problem);
+    ASSERT_TRUE(next) << problem;
+    next.reset();
+    const auto wav = Wav();
+    EXPECT_EQ(wav.fileBytes, 44u);
+    EXPECT_EQ(wav.declaredDataBytes, 0u);
+  }
 }
 
 TEST(WavOutputErrorTest, AFileThatCannotBeMadeIsNamedWithItsReason) {
