@@ -59,6 +59,21 @@ TEST_P(PromptInTerminal, EditsTheLineWithTheKeysOfDosAndOfLinux) {
     return s.RowHolding("C:\\>type readme.txt") > 0 && s.RowStartingWith("the readme") > s.RowHolding("C:\\>type readme.txt");
   }));
   EXPECT_TRUE(NoEscapeShown(session->Last())) << session->Report();
+  // A line longer than a row wraps, and edits at its start redraw both rows in place.
+  const std::string longText(90, 'a');
+  ASSERT_TRUE(session->SendText("echo " + longText));
+  ASSERT_TRUE(session->SendKeys({"Home", "Right", "Right", "Right", "Right", "Right"}));
+  ASSERT_TRUE(session->SendText("ZZ"));
+  ASSERT_TRUE(session->WaitFor("the wrapped line edited", [&](const Screen& s) {
+    const int row = s.RowStartingWith("C:\\>echo ZZ");
+    return row > 0 && s.Text(row) == "C:\\>echo ZZ" + std::string(69, 'a') &&
+           s.Text(row + 1).starts_with(std::string(21, 'a') + " ") && s.cursor.row == row && s.cursor.col == 12;
+  }));
+  ASSERT_TRUE(session->SendKeys({"End", "BSpace", "Enter"}));
+  ASSERT_TRUE(session->WaitFor("the wrapped line's output", [&](const Screen& s) {
+    const int row = s.RowStartingWith("ZZ" + std::string(78, 'a'));
+    return row > 0 && s.Text(row + 1).starts_with(std::string(11, 'a') + " ");
+  }));
   ASSERT_TRUE(session->SendText("EXIT"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitForExit());

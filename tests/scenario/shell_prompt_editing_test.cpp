@@ -2,6 +2,8 @@
 // xterm sends them, the line editor's cursor keys, insert and overtype, DOSKEY's history, DOS's
 // template keys and Tab completion, each case checked by the line that runs; and the history
 // kept in the user's data folder between runs.
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "tests/scenario/shell_fixture.h"
@@ -166,6 +168,47 @@ TEST(ShellPromptHistory, IsKeptInTheDataFolderBetweenRunsUpToItsCap) {
   EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 500);
   EXPECT_TRUE(kept.starts_with("echo line 104\n")) << kept.substr(0, 40);
   EXPECT_TRUE(kept.ends_with("echo line 599\necho line 102\nEXIT\n"));
+}
+
+// The interpreter that boots the drive keeps the history while the menu comes and goes.
+TEST(ShellPromptHistory, LastsThroughTheMenusCycles) {
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF", "C:", "CD C:\\UM", "QUORRAX.EXE", "CALL AUTOEXE"});
+  drives.WriteLines("C/AUTOEXEC.BAT", {"@ECHO OFF"});
+  drives.WriteLines("C/QUORRAX.CFG", {"C:\\UM\\", ""});
+  drives.WriteLines("C/UM/MENU.DAT", {"FIRST ENTRY,ECHO HELLO,X"});
+  drives.Write("C/UM/QUORRAX.HLP", "Help\r\n");
+  std::filesystem::copy_file(QUORRAX_BINARY, drives.Host("C/UM/QUORRAX.EXE"));
+  chmod(drives.Host("C/UM/QUORRAX.EXE").c_str(), 0755);
+  drives.extra["QUORRA_UPDATE"] = "off";
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("C:\\>"));
+  ASSERT_TRUE(Editing(shell));
+  std::size_t from = shell.Output().size();
+  shell.Send("echo before the menu\r");
+  ASSERT_TRUE(shell.WaitFor("\nbefore the menu\r", from));
+  ASSERT_TRUE(shell.WaitFor("C:\\>", from));
+  ASSERT_TRUE(Editing(shell));
+  from = shell.Output().size();
+  shell.Send("X\r");
+  ASSERT_TRUE(shell.WaitFor("FIRST ENTRY", from)) << shell.Output();
+  std::this_thread::sleep_for(300ms);
+  // Enter runs the entry, whose X brings the menu back; Esc leaves it for the prompt.
+  from = shell.Output().size();
+  shell.Send("\r");
+  ASSERT_TRUE(shell.WaitFor("HELLO\r", from)) << shell.Output();
+  ASSERT_TRUE(shell.WaitFor("FIRST ENTRY", shell.Output().find("HELLO\r", from))) << shell.Output();
+  std::this_thread::sleep_for(300ms);
+  shell.Send("\x1b");
+  ASSERT_TRUE(shell.WaitFor("C:\\UM>", from)) << shell.Output();
+  // Only the memory holds it now.
+  std::filesystem::remove(drives.Host("data/quorra/history"));
+  ASSERT_TRUE(Editing(shell));
+  from = shell.Output().size();
+  shell.Send(Keys({UP, UP, "\r"}));
+  ASSERT_TRUE(shell.WaitFor("before the menu\r", from)) << shell.Output();
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
 }
 
 TEST(ShellPromptHistory, PipedInputIsNeitherEditedNorKept) {
