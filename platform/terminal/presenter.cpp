@@ -157,8 +157,19 @@ void Presenter::BuildPens(bool blinkEnabled) {
     pen.bold = !manyColors && (fg & 8) != 0;
     pen.bg = manyColors ? bg : bg & 7;
     pen.blink = blinkEnabled && (attr & 0x80) != 0;
+    blockPens_[attr] = pen;
+    if (caps_.brightBlocksByNumber) {
+      blockPens_[attr].fg = fg;
+      blockPens_[attr].bold = false;
+    }
   }
   pensBlink_ = blinkEnabled;
+}
+
+// Shades (176-178) and blocks (219-223).
+const Presenter::Pen& Presenter::PenFor(std::uint8_t ch, std::uint8_t attr) const {
+  const bool block = (ch >= 0xB0 && ch <= 0xB2) || (ch >= 0xDB && ch <= 0xDF);
+  return block ? blockPens_[attr] : pens_[attr];
 }
 
 void Presenter::Invalidate() {
@@ -299,7 +310,7 @@ std::size_t Presenter::GapCost(const ScreenState& screen, int row, int fromCol, 
   bool alternate = alternate_.value_or(false);
   for (int col = fromCol; col <= toCol; ++col) {
     const TerminalGlyph& glyph = glyphs_[screen.Char(row, col)];
-    const Pen& want = pens_[screen.Attr(row, col)];
+    const Pen& want = PenFor(screen.Char(row, col), screen.Attr(row, col));
     if (!(want == pen)) {
       cost += 8;  // about what a colour change costs; a move rarely costs more
       pen = want;
@@ -340,7 +351,7 @@ std::string Presenter::SettleCursor(const ScreenState& screen) {
 
 void Presenter::PutCell(std::string& out, int termRow, int termCol, std::uint8_t ch, std::uint8_t attr) {
   MoveTo(out, termRow, termCol);
-  SetPen(out, pens_[attr]);
+  SetPen(out, PenFor(ch, attr));
   const TerminalGlyph& glyph = glyphs_[ch];
   SetAlternate(out, glyph.alternate);
   out.append(glyph.bytes.data(), glyph.size);

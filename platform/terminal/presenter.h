@@ -22,6 +22,9 @@ struct TerminalSize {
 // What the presenter needs to know of a terminal. The defaults are the ANSI/xterm forms.
 struct TerminalCaps {
   int colors = 256;             // palette size: 8, 16, 88, 256...
+  // With 8 colours, bold brightens the foreground, but not on block and shade glyphs (mlterm):
+  // their bright foregrounds go out as the bright colours (SGR 90-97), which it has.
+  bool brightBlocksByNumber = false;
   bool utf8 = true;             // glyphs as UTF-8, else as below
   bool latin1 = false;          // without UTF-8: Latin-1 bytes for the glyphs Latin-1 has
   bool backColorErase = false;  // clearing the screen paints the current background
@@ -124,6 +127,8 @@ class Presenter {
 
   TerminalCaps caps_;
   std::array<Pen, 256> pens_{};  // per attribute byte, for the current blink setting
+  std::array<Pen, 256> blockPens_{};  // the same for block and shade glyphs
+  const Pen& PenFor(std::uint8_t ch, std::uint8_t attr) const;
   bool pensBlink_ = true;
   GlyphTable glyphs_;
   bool usesAlternate_ = false;   // some glyph comes from the alternate character set

@@ -182,6 +182,7 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
   const int paletteSize = tigetnum("colors");
   d.caps.colors = paletteSize >= 8 ? paletteSize : 8;
   d.caps.backColorErase = tigetflag("bce") > 0;
+  d.caps.brightBlocksByNumber = d.caps.colors < 16 && term.rfind("mlterm", 0) == 0;
   // The repeat and the erase of blanks where they are the ANSI sequences the presenter writes.
   if (const auto rep = Raw("rep")) {
     const char* s = tiparm(rep->c_str(), 'x', 5);

@@ -206,3 +206,40 @@ TEST(TerminalCharsets, AnAlternateSetSelectedBySgrSurvivesAttributeResets) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Eight colours: bright foregrounds are bold, but mlterm does not brighten block and shade
+// glyphs for bold, so there they go out as the bright colours themselves (the main screen's
+// dark grey shadow, a full block in 8 on 0, would vanish). Text stays bold everywhere, and
+// xterm's 8-colour entry, which brightens every glyph, keeps bold for blocks too.
+TEST(TerminalCharsets, OnMltermBrightBlocksAndShadesShowTheirOwnColour) {
+  struct Case {
+    const char* term;
+    std::uint8_t ch;
+    int fore, back;
+    int fg;    // the colour the terminal is sent
+    bool bold;
+  };
+  const Case cases[] = {
+      {"mlterm", 0xDB, 8, 0, 8, false}, {"mlterm", 0xDC, 8, 7, 8, false}, {"mlterm", 0xB2, 15, 0, 15, false},
+      {"mlterm", 'A', 14, 0, 3, true},  {"mlterm", 0xDB, 7, 0, 7, false}, {"xterm", 0xDB, 8, 0, 0, true},
+      {"xterm-256color", 0xDB, 8, 0, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " glyph " + std::to_string(c.ch) + " in " + std::to_string(c.fore));
+    const TerminalCaps caps = CapsOf(c.term, "UTF-8");
+    Presenter presenter(caps);
+    ScreenState s;
+    s.Put(4, 10, c.ch, Attribute(c.fore, c.back));
+    VtScreen vt(25, 80);
+    vt.Feed(presenter.Present(s, STANDARD));
+    EXPECT_TRUE(vt.Faults().empty()) << vt.Faults().front();
+    EXPECT_EQ(vt.At(4, 10).fg, c.fg);
+    EXPECT_EQ(vt.At(4, 10).bold, c.bold);
+  }
+}
+
+}  // namespace
+}  // namespace platform
