@@ -269,13 +269,15 @@ Screen ParseCapture(std::string_view captured, int width, int height) {
 }
 
 std::optional<std::string> FirstDifference(const Screen& a, int aRow, int aCol, const Screen& b, int bRow,
-                                           int bCol, int rows, int cols, const std::set<int>& ignoredRows) {
+                                           int bCol, int rows, int cols, const std::set<int>& ignoredRows,
+                                           bool asSeen) {
   for (int r = 0; r < rows; ++r) {
     if (ignoredRows.count(r + 1) != 0) continue;
     for (int c = 0; c < cols; ++c) {
       const Cell& x = a.At(aRow + r, aCol + c);
       const Cell& y = b.At(bRow + r, bCol + c);
       if (x == y) continue;
+      if (asSeen && x.glyph == U' ' && y.glyph == U' ' && x.back == y.back && x.reverse == y.reverse) continue;
       std::ostringstream out;
       out << "cell (" << aRow + r << ", " << aCol + c << ") holds '" << Utf8(x.glyph) << "' in "
           << a.Colours(aRow + r, aCol + c) << " (background index " << a.BackIndex(aRow + r, aCol + c)

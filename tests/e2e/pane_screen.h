@@ -98,9 +98,11 @@ Screen ParseCapture(std::string_view captured, int width, int height);
 
 // The first difference between the cells of two areas of equal size, described for a failure
 // message; nullopt when they are equal. Rows listed in `ignoredRows` (counted within the area)
-// are not compared.
+// are not compared. With `asSeen`, two blanks differ only in their background (their foreground
+// and blink show nothing).
 std::optional<std::string> FirstDifference(const Screen& a, int aRow, int aCol, const Screen& b, int bRow,
-                                           int bCol, int rows, int cols, const std::set<int>& ignoredRows = {});
+                                           int bCol, int rows, int cols, const std::set<int>& ignoredRows = {},
+                                           bool asSeen = false);
 
 // UTF-8 of one code point.
 std::string Utf8(char32_t c);

@@ -33,12 +33,13 @@ void PrepareMenuDrive(const QuorraDrive& drive) {
 bool Holds(const Screen& s, std::string_view text) { return s.RowHolding(text) > 0; }
 
 // The 24-row picture is the 25-row one without `spare`: rows above it where they were, rows
-// below it one higher; rows in `ignored` (screen rows) are not compared.
+// below it one higher; rows in `ignored` (screen rows) are not compared. Blanks compare by
+// their background: the foreground a screen is cleared in is whatever was current.
 testing::AssertionResult LeavesOffOnly(const Screen& short24, const Screen& full, int spare, std::set<int> ignored) {
   for (int row = 1; row <= 25; ++row) {
     if (row == spare || ignored.count(row) != 0) continue;
     const int shownAt = row < spare ? row : row - 1;
-    if (const auto difference = FirstDifference(short24, shownAt, 1, full, row, 1, 1, 80)) {
+    if (const auto difference = FirstDifference(short24, shownAt, 1, full, row, 1, 1, 80, {}, true)) {
       return testing::AssertionFailure() << "screen row " << row << " on terminal row " << shownAt << ": "
                                          << *difference << "\n" << short24.Dump() << "\n" << full.Dump();
     }

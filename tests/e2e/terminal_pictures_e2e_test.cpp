@@ -80,13 +80,8 @@ testing::AssertionResult ShowsPicture(const Screen& shown, const ScreenImage& re
 testing::AssertionResult SameAs(const Screen& a, const Screen& b, const std::set<int>& ignoredRows) {
   for (int row = 1; row <= platform::SCREEN_ROWS; ++row) {
     if (ignoredRows.count(row) != 0 || ReportedEmpty(a, row) || ReportedEmpty(b, row)) continue;
-    for (int col = 1; col <= platform::SCREEN_COLS; ++col) {
-      const Cell &x = a.At(row, col), &y = b.At(row, col);
-      const bool blank = x.ch == ' ' && y.ch == ' ';
-      if (blank ? x.back == y.back : x == y) continue;
-      return testing::AssertionFailure() << "(" << row << ", " << col << "): '" << Utf8(x.glyph) << "' "
-                                         << a.Colours(row, col) << " and '" << Utf8(y.glyph) << "' "
-                                         << b.Colours(row, col) << "\n" << a.Dump() << "\n" << b.Dump();
+    if (const auto difference = FirstDifference(a, row, 1, b, row, 1, 1, 80, {}, true)) {
+      return testing::AssertionFailure() << *difference << "\n" << a.Dump() << "\n" << b.Dump();
     }
   }
   return testing::AssertionSuccess();
