@@ -157,13 +157,22 @@ TextLines DecodeLines(std::vector<std::string> bytes) {
 std::vector<std::string> EncodeLines(const std::vector<std::string>& lines, TextEncoding& encoding) {
   std::vector<std::string> bytes;
   bytes.reserve(lines.size());
+  bool ascii = true, utf8 = true;
   for (const std::string& line : lines) {
     auto encoded = EncodeText(line, encoding);
     if (!encoded) {
       encoding = TextEncoding::Utf8;
       return lines;
     }
+    for (const char c : *encoded) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    utf8 = utf8 && IsValidUtf8(*encoded);
     bytes.push_back(std::move(*encoded));
+  }
+  // Code page 437 bytes that happen to be well-formed UTF-8 (the lines that would have told
+  // them apart gone) would read back as other characters: the lines go out in UTF-8 instead.
+  if (encoding == TextEncoding::Cp437 && !ascii && utf8) {
+    encoding = TextEncoding::Utf8;
+    return lines;
   }
   return bytes;
 }

@@ -52,8 +52,9 @@ struct TextLines {
   TextEncoding encoding;
 };
 TextLines DecodeLines(std::vector<std::string> bytes);
-// The lines as bytes of `encoding`; where code page 437 cannot hold one of their characters,
-// all go out in UTF-8 instead, and `encoding` says so: a character is never lost.
+// The lines as bytes of `encoding`; where code page 437 cannot hold one of their characters, or
+// its bytes would read back as UTF-8, all go out in UTF-8 instead, and `encoding` says so: a
+// character is never lost or read back as another.
 std::vector<std::string> EncodeLines(const std::vector<std::string>& lines, TextEncoding& encoding);
 
 // The glyph that draws a character in a cell: printable ASCII as itself, a control character as

@@ -66,6 +66,22 @@ TEST(TextEncoding, ACharacterCodePage437CannotHoldIsRefusedNeverReplaced) {
   EXPECT_EQ(EncodeText("Käse €", TextEncoding::Utf8), "Käse €");
 }
 
+// Lines written back in the encoding they were read in read back as the same characters, also
+// when the code page 437 bytes left happen to be well-formed UTF-8 (the line that showed them
+// to be code page 437 is gone): those are written in UTF-8.
+TEST(TextEncoding, LinesWrittenBackReadBackAsTheSameCharacters) {
+  const TextLines read = DecodeLines({"E FI\xaa\xba -", "HELLO\xde\xba" "CHO H"});
+  ASSERT_EQ(read.encoding, TextEncoding::Cp437);
+  for (const std::vector<std::string>& kept : {read.lines, std::vector<std::string>{read.lines[1]}}) {
+    TextEncoding encoding = read.encoding;
+    const std::vector<std::string> written = EncodeLines(kept, encoding);
+    EXPECT_EQ(DecodeLines(written).lines, kept);
+  }
+  TextEncoding encoding = TextEncoding::Cp437;
+  EXPECT_EQ(EncodeLines({"Caf\u00e9 \u2554\u2550\u2557"}, encoding), std::vector<std::string>{"Caf\x82 \xc9\xcd\xbb"});
+  EXPECT_EQ(encoding, TextEncoding::Cp437) << "bytes that are no UTF-8 stay code page 437";
+}
+
 TEST(TextEncoding, EveryCharacterFillsOneCellWithItsGlyphABlankOrTheStandIn) {
   struct Case {
     std::string text;
