@@ -163,23 +163,31 @@ PromptRead EditLine(ShellState& state, std::string_view prompt, std::string& lin
   LineEditor editor(state.history, [&state](std::string_view word) { return CompleteName(state, word); },
                     MAX_PROMPT_LINE);
   LineView view(out, prompt);
-  // The keypad transmits while the line is edited, so the keys come as terminfo lists them.
-  struct Keypad {
+  // While the line is edited the keypad transmits, so that the keys come as terminfo lists
+  // them, and overtype shows DOS's underline cursor (insert keeps the terminal's own).
+  struct Looks {
     int out;
-    const std::string& local;
-    bool transmits = true;
+    const platform::TerminalDescription& terminal;
+    bool transmits = true, underline = false;
+    void Follow(bool overtype) {
+      if (overtype == underline) return;
+      underline = overtype;
+      WriteRaw(out, overtype ? terminal.caps.cursorUnderline : terminal.caps.cursorShapeReset);
+    }
     void Normal() {
-      if (transmits) WriteRaw(out, local);
+      Follow(false);
+      if (transmits) WriteRaw(out, terminal.keypadLocal);
       transmits = false;
     }
-    ~Keypad() { Normal(); }
-  } keypad{out, terminal.keypadLocal};
+    ~Looks() { Normal(); }
+  } keypad{out, terminal};
   WriteRaw(out, terminal.keypadTransmit);
   for (;;) {
     while (const std::optional<platform::Key> key = decoder.Next()) {
       switch (editor.Take(*key)) {
         case LineEditor::Outcome::Editing:
           view.Show(editor);
+          keypad.Follow(editor.Overtype());
           break;
         case LineEditor::Outcome::ShowHistory:
           ListHistory(state, prompt, view, out);

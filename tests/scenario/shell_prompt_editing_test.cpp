@@ -126,6 +126,31 @@ const EditingCase EDITING_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Keys, ShellPromptEditing, testing::ValuesIn(EDITING_CASES),
                          [](const testing::TestParamInfo<EditingCase>& info) { return info.param.name; });
 
+// Overtype shows DOS's underline cursor (terminfo's Ss, xterm's here); insert, and the end of
+// the line, give the terminal its own cursor back (Se).
+TEST(ShellPromptEditingCursor, IsAnUnderlineWhileOvertyping) {
+  ShellDrives drives;
+  drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
+  PtyShell shell(drives);
+  ASSERT_TRUE(shell.WaitFor("C:\\>"));
+  ASSERT_TRUE(Editing(shell));
+  std::size_t from = shell.Output().size();
+  shell.Send(Keys({"echo ab", INS}));
+  ASSERT_TRUE(shell.WaitFor("\x1b[3 q", from)) << shell.Output().substr(from);
+  from = shell.Output().size();
+  shell.Send(Keys({INS, "c"}));
+  ASSERT_TRUE(shell.WaitFor("\x1b[2 q", from)) << shell.Output().substr(from);
+  from = shell.Output().size();
+  shell.Send(Keys({INS, "\r"}));
+  ASSERT_TRUE(shell.WaitFor("abc", from));
+  ASSERT_TRUE(shell.WaitFor("C:\\>", from));
+  const std::string output = shell.Output().substr(from);
+  EXPECT_LT(output.find("\x1b[3 q"), output.find("\x1b[2 q")) << output;
+  EXPECT_LT(output.find("\x1b[2 q"), output.find("abc")) << "back before the command runs: " << output;
+  shell.Send("EXIT\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
 TEST(ShellPromptHistory, IsKeptInTheDataFolderBetweenRunsUpToItsCap) {
   ShellDrives drives;
   drives.WriteLines("C/X.BAT", {"@ECHO OFF"});
