@@ -44,17 +44,22 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 std::string DriveText(char letter) { return std::string(1, letter) + ":"; }
 
-bool WriteFile(const std::string& path, std::string_view text) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+bool WriteFully(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
+    if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }
-  return close(fd) == 0 && done == text.size();
+  return true;
+}
+
+bool WriteFile(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  const bool written = WriteFully(fd, text);
+  return close(fd) == 0 && written;
 }
 
 // A file of the run's folder that the program or DOSBox wrote: at most MAX_KEPT_BYTES of it.
@@ -174,6 +179,12 @@ std::string DosboxBatch(const DosboxRun& run, char scratchDrive) {
   lines.push_back("ECHO NOFOLDER>" + scratch + NO_FOLDER_FILE);
   lines.push_back("EXIT");
   return Lines(lines);
+}
+
+void PutTerminalBackAfterDosbox(int fd) {
+  // The normal screen, the cursor, plain colours: what libcaca changes and a killed DOSBox
+  // leaves behind.
+  WriteFully(fd, "\x1b[?1049l\x1b[?25h\x1b[0m\r\n");
 }
 
 DosboxEnd RunDosbox(const DosboxRun& run) {

@@ -68,6 +68,9 @@ std::string DosboxBatch(const DosboxRun& run, char scratchDrive);
 // down.
 std::vector<char> SpareDosboxDrives(const std::map<char, std::string>& drives);
 
+// Puts a terminal back after DOSBox drew in it through libcaca, however DOSBox ended.
+void PutTerminalBackAfterDosbox(int fd);
+
 // Runs DOSBox with the generated configuration in a private folder (mode 0700), which is
 // removed afterwards, and waits for it.
 DosboxEnd RunDosbox(const DosboxRun& run);

@@ -20,8 +20,6 @@ namespace {
 constexpr int NOT_RUN_LEVEL = 255;
 constexpr const char* DOSBOX_PACKAGE = "dosbox";
 constexpr const char* USER_CONFIGURATION = "DOSBOX.CONF";
-// Put back after libcaca, whatever way DOSBox ended: the normal screen, the cursor, colours.
-constexpr const char* TERMINAL_RESET = "\x1b[?1049l\x1b[?25h\x1b[0m\r\n";
 
 struct Settings {
   std::string binary;       // empty: none found
@@ -247,7 +245,8 @@ void RunDosProgram(ShellState& state, const std::string& hostPath, std::string_v
   run.environment = DosboxEnvironment(state, run.video);
   run.temporaryRoot = state.env.Get("TMPDIR").value_or("/tmp");
   if (run.temporaryRoot.empty() || run.temporaryRoot.front() != '/') run.temporaryRoot = "/tmp";
-  if (run.video == platform::DosboxVideo::Window) PrintLine(program + " is running in DOSBox's window");
+  // On the terminal, also where the output is redirected: the program's output is in the window.
+  if (run.video == platform::DosboxVideo::Window) PrintError(program + " is running in DOSBox's window");
 
   RestoreTerminal(state);
   // Ctrl-C is DOSBox's while it runs.
@@ -258,7 +257,7 @@ void RunDosProgram(ShellState& state, const std::string& hostPath, std::string_v
   const platform::DosboxEnd end = platform::RunDosbox(run);
   sigaction(SIGINT, &savedInterrupt, nullptr);
   RestoreTerminal(state);
-  if (run.video == platform::DosboxVideo::Caca && state.terminal.fd >= 0) WriteAll(state.terminal.fd, TERMINAL_RESET);
+  if (run.video == platform::DosboxVideo::Caca && state.terminal.fd >= 0) platform::PutTerminalBackAfterDosbox(state.terminal.fd);
 
   if (!end.setupError.empty()) return notRun(program + " was not run: " + end.setupError);
   if (end.spawnError != 0) return notRun(program + " was not run: " + run.binary + ": " + std::strerror(end.spawnError));

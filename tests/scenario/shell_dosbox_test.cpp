@@ -216,5 +216,20 @@ TEST(DosboxSettings, ADosboxNamedByPathGetsTheGeneratedConfigurationThenTheProgr
   EXPECT_EQ(drives.Names("home"), std::vector<std::string>{});
 }
 
+TEST(DosboxSettings, InTheTerminalThroughLibcacaTheTerminalIsPutBackHoweverDosboxEnded) {
+  ShellDrives drives;
+  drives.Write("C/DOS/TOOL.COM", "\xb8\x00\x4c\xcd\x21");
+  // A DOSBox that takes the terminal as libcaca does and is killed before the program ends.
+  drives.Script("bin/fakebox", "printf '\\033[?1049h\\033[?25l' > /dev/tty; stty raw -echo; kill -9 $$\n");
+  drives.extra = {{"QUORRA_DOSBOX", drives.Host("bin/fakebox")}, {"QUORRA_DOSBOX_VIDEO", "caca"}};
+  PtyShell shell(drives, {"/K", "C:\\DOS\\TOOL"});
+  ASSERT_TRUE(shell.WaitFor("DOSBox ended before TOOL.COM did")) << shell.Output();
+  const std::size_t ended = shell.Output().find("DOSBox ended before");
+  EXPECT_NE(shell.Output().find("\x1b[?1049l\x1b[?25h", shell.Output().find("\x1b[?1049h")), std::string::npos) << shell.Output();
+  shell.Send("ECHO typed\r");
+  ASSERT_TRUE(shell.WaitFor("ECHO typed", ended)) << "typing is echoed again";
+  EXPECT_TRUE(shell.WaitForModes([](const termios& modes) { return (modes.c_lflag & ECHO) != 0; }));
+}
+
 }  // namespace
 }  // namespace shell_test
