@@ -227,8 +227,8 @@ TEST(DosboxSettings, InTheTerminalThroughLibcacaTheTerminalIsPutBackHoweverDosbo
   const std::size_t ended = shell.Output().find("DOSBox ended before");
   EXPECT_NE(shell.Output().find("\x1b[?1049l\x1b[?25h", shell.Output().find("\x1b[?1049h")), std::string::npos) << shell.Output();
   shell.Send("ECHO typed\r");
-  ASSERT_TRUE(shell.WaitFor("ECHO typed", ended)) << "typing is echoed again";
-  EXPECT_TRUE(shell.WaitForModes([](const termios& modes) { return (modes.c_lflag & ECHO) != 0; }));
+  ASSERT_TRUE(shell.WaitFor("ECHO typed", ended)) << "the prompt takes keys again";
+  EXPECT_TRUE(shell.WaitFor("\ntyped", ended)) << shell.Output();
 }
 
 }  // namespace
