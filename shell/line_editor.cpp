@@ -34,6 +34,8 @@ bool EndsWord(const std::string& c) { return IsBlank(c) || c == "|" || c == "<" 
 LineEditor::LineEditor(const std::vector<std::string>& history, Completer complete, std::size_t maxCharacters)
     : history_(history), complete_(std::move(complete)), maxCharacters_(maxCharacters), historyIndex_(history.size()) {
   if (!history.empty()) template_ = SplitCharacters(history.back());
+  // The template copies into the line: never past what the line may hold.
+  if (template_.size() > maxCharacters_) template_.resize(maxCharacters_);
 }
 
 std::string LineEditor::Text() const {

@@ -61,6 +61,11 @@ TEST(LineEditor, KeepsAtMostTheCharactersDosKept) {
   editor.Take(Ext(key::UP));  // a longer line from the history is cut
   EXPECT_EQ(editor.Length(), 127u);
   editor.Take(Char(key::ESC));
+  editor.Take(Ext(F3));  // and so is the template it makes
+  EXPECT_EQ(editor.Text(), std::string(127, 'h'));
+  editor.Take(Ext(key::F1));
+  EXPECT_EQ(editor.Length(), 127u);
+  editor.Take(Char(key::ESC));
   for (int i = 0; i < 100; ++i) editor.Take(Char('a'));
   editor.Take(Char(' '));
   editor.Take(Char('\t'));  // a completion is cut to what fits
