@@ -101,8 +101,8 @@ void Speaker::Sound(double frequencyHz, double ticks, Attention attention, const
   }
   const double queuedTicks = std::max(1.0, std::round(ticks * 32)) / 32;
   // A tone queued just after the queue ran dry joins it, as on the PC's background queue: the
-  // wait that ended the queue overshoots (up to a millisecond, its time-out's rounding, and
-  // the wake-up's latency), which would otherwise add up over a rhythm of many tones.
+  // wait that ended the queue overshoots by its wake-up's latency, which would otherwise add
+  // up over a rhythm of many tones.
   const bool joins = now >= queueEnd_ && now - queueEnd_ < QUEUE_JOIN;
   const MonoTime start = joins ? queueEnd_ : std::max(now, queueEnd_);
   queueEnd_ = start + TicksToDuration(queuedTicks);

@@ -402,22 +402,22 @@ void TerminalDevice::Present(const ScreenState& screen) {
   d.Redraw();
 }
 
-// Waits for input or the wake-up pipe until `until` on the monotonic clock, then takes what
-// came. True when something came. A wait of a second or more is timed to the nanosecond; a
-// shorter one in whole milliseconds, rounded up (the tone queue lets a tone queued that late
-// follow on from the last): a clock that runs faster, as libfaketime's does, scales poll's
-// time-out but not a ppoll time-out under a second, and the ring, the rhythm and the delays
-// follow the clock the program reads.
+// Waits for input or the wake-up pipe until `until` on the monotonic clock (to the nanosecond:
+// the tone queue and the delays last what they should), then takes what came. True when
+// something came. A wait between a millisecond and a second goes in whole milliseconds, rounded
+// down, and its rest in the next turn: a clock that runs faster, as libfaketime's does, scales
+// poll's time-out but not a ppoll time-out under a second, and the ring, the rhythm and the
+// delays follow the clock the program reads.
 bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
   constexpr long long NS_PER_SECOND = 1'000'000'000LL, NS_PER_MS = 1'000'000LL;
   const long long waitNs = std::max<long long>(0, (until - clock.Now()).count());
   pollfd fds[2] = {{suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
   int ready = 0;
-  if (waitNs >= NS_PER_SECOND) {
+  if (waitNs >= NS_PER_MS && waitNs < NS_PER_SECOND) {
+    ready = poll(fds, 2, static_cast<int>(waitNs / NS_PER_MS));
+  } else {
     const timespec timeout{static_cast<time_t>(waitNs / NS_PER_SECOND), static_cast<long>(waitNs % NS_PER_SECOND)};
     ready = ppoll(fds, 2, &timeout, nullptr);
-  } else {
-    ready = poll(fds, 2, static_cast<int>((waitNs + NS_PER_MS - 1) / NS_PER_MS));
   }
   lastInputCheck = clock.Now();
   if (ready < 0) return errno == EINTR;

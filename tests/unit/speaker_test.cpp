@@ -34,7 +34,7 @@ TEST_F(SpeakerTest, EveryToneLastsAtLeastOneThirtySecondOfATick) {
   EXPECT_NEAR(Ticks(), 1.0 / 32, 1e-6);
 }
 
-// The waits of a rhythm end a little late (up to a millisecond and the wake-up); a tone queued
+// The waits of a rhythm end a little late (by the wake-up's latency); a tone queued
 // within two milliseconds of the queue's end still follows on from it, so that a hundred tones
 // last what they add up to.
 TEST_F(SpeakerTest, AToneQueuedJustAfterTheQueueEndsJoinsIt) {
