@@ -54,7 +54,8 @@ std::optional<Settings> ReadSettings(const ShellState& state, const std::string&
     }
     return settings;
   }
-  std::string_view path = state.hostSearchPath.value_or("");
+  const std::string searchPath = state.hostSearchPath.value_or("");
+  std::string_view path = searchPath;
   while (settings.binary.empty() && !path.empty()) {
     const std::size_t end = std::min(path.find(':'), path.size());
     const std::string folder(path.substr(0, end));

@@ -144,7 +144,9 @@ TEST_P(CtrlCInAnEntry, IsAnsweredAtTheKey) {
   }
   ASSERT_TRUE(session->WaitFor("the prompt", [](const Screen& s) { return s.RowStartingWith("C:\\UM>") > 0; }));
   ASSERT_TRUE(session->WaitForQuiet(500ms));
-  if (c.neverShown != nullptr) EXPECT_EQ(session->Last().RowHolding(c.neverShown), 0) << session->Report();
+  if (c.neverShown != nullptr) {
+    EXPECT_EQ(session->Last().RowHolding(c.neverShown), 0) << session->Report();
+  }
   ASSERT_TRUE(session->SendText("EXIT"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitForExit());
