@@ -26,9 +26,11 @@ int TrapNumberOf(const Key& k) {
 
 bool IsExtended(const Key& k) { return k.size() == 2 && k[0] == '\0'; }
 
-// A key that types a character into a line: printable, not a mouse report or extended key.
+// A key that types a character into a line: one printable character in UTF-8, not a mouse
+// report or an extended key (a byte that is no character is no text either).
 bool TypesCharacter(const Key& k) {
-  return !k.empty() && !IsExtended(k) && static_cast<unsigned char>(k[0]) >= 32 && k[0] != '\x7f';
+  return !k.empty() && !IsExtended(k) && static_cast<unsigned char>(k[0]) >= 32 && k[0] != '\x7f' &&
+         IsValidUtf8(k) && CharacterCount(k) == 1;
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+bool IsAscii(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < text.size(); at += CharacterAt(text, at).length) ++count;
@@ -144,7 +151,7 @@ std::optional<std::string> EncodeText(std::string_view text, TextEncoding encodi
 TextLines DecodeLines(std::vector<std::string> bytes) {
   bool ascii = true, utf8 = true;
   for (const std::string& line : bytes) {
-    for (const char c : line) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    ascii = ascii && IsAscii(line);
     utf8 = utf8 && IsValidUtf8(line);
   }
   TextLines decoded{std::move(bytes), ascii ? NewFileEncoding() : utf8 ? TextEncoding::Utf8 : TextEncoding::Cp437};

@@ -27,6 +27,7 @@ struct Utf8Character {
 Utf8Character CharacterAt(std::string_view text, std::size_t at);
 std::string EncodeUtf8(char32_t c);
 bool IsValidUtf8(std::string_view bytes);
+bool IsAscii(std::string_view bytes);
 
 // Counting and cutting by characters, never by bytes.
 std::size_t CharacterCount(std::string_view text);

@@ -68,6 +68,7 @@ TEST_F(ConsoleInput, LineInputEditsAndEchoes) {
            Case{{"a", "b", "c", "\x1b", "x", "\r"}, "x", "x     "},
            Case{{"\b", "a", key::Extended(key::DEL), key::Extended(key::UP), "\t", "b", "\r"}, "ab", "ab    "},
            Case{{"\r"}, "", "      "},
+           Case{{"\xa6", "a", "\xe2\x82", "\r"}, "a", "a     "},  // bytes that are no character
        }) {
     HeadlessClock fresh;
     HeadlessDevice dev{fresh};
