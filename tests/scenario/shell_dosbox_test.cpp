@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/dosbox.h"
 #include "tests/scenario/shell_fixture.h"
 
 namespace shell_test {
@@ -175,6 +176,38 @@ TEST_F(DosboxDrives, WithoutADesktopTheMenuEntrySaysSoInOneLineAndTheMenuComesBa
       "HELLO.COM is a DOS program: its screen needs a desktop (DISPLAY); to run it without a screen, set QUORRA_DOSBOX_VIDEO=none";
   EXPECT_NE(shell.Output().find(said), std::string::npos) << shell.Output();
   EXPECT_EQ(shell.Output().find("Hello from DOS"), std::string::npos) << shell.Output();
+}
+
+// The names the interpreter expects DOSBox to give are the ones the installed DOSBox gives: in a
+// folder of long and short names, each name it is sure of reaches that folder inside DOSBox.
+TEST_F(DosboxDrives, TheAliasesExpectedAreTheOnesTheInstalledDosboxGives) {
+  const std::vector<std::string> names = {"games", "Games Two", "Commander Keen", "Long File Name.d", "readme.markdown",
+                                          "abc.defg", "b c", "name with.ext long", "Long One", "Long Two",
+                                          "Space Quest 1", "Space Quest 2", "x+y", "a.b.c"};
+  std::vector<std::string> lines = {"@ECHO OFF"};
+  std::size_t sure = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) drives.Write("names/" + names[i] + "/F" + std::to_string(i) + ".TXT", "");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto alias = platform::DosboxName(drives.Host("names"), names[i]);
+    if (!alias) continue;
+    ++sure;
+    lines.push_back("IF EXIST C:\\" + *alias + "\\F" + std::to_string(i) + ".TXT ECHO " + names[i] + ">>Y:\\FOUND.TXT");
+  }
+  // Not the two Space Quests (SPACEQ~1, SPACEQ~2 in DOSBox's order), x+y and a.b.c (no DOS
+  // names), nor abc.defg, whose ABC~1 a.b.c's A might take in DOSBox's numbering.
+  EXPECT_EQ(sure, names.size() - 5);
+  lines.push_back("EXIT");
+  drives.WriteLines("scratch/RUN.BAT", lines);
+  drives.Write("run.conf", "[autoexec]\nMOUNT C \"" + drives.Host("names") + "\"\nMOUNT Y \"" + drives.Host("scratch") +
+                               "\"\nY:\\RUN.BAT\n");
+  const std::string command = "cd '" + drives.Host("") + "' && HOME='" + drives.Host("home") +
+                              "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf run.conf >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (platform::DosboxName(drives.Host("names"), names[i])) expected += names[i] + "\n";
+  }
+  EXPECT_EQ(Unix(drives.Read("scratch/FOUND.TXT").value_or("")), expected);
 }
 
 TEST_F(DosboxDrives, HostProgramsNamedComOrExeStayHostPrograms) {
