@@ -249,6 +249,27 @@ TEST(DosboxSettings, ADosboxNamedByPathGetsTheGeneratedConfigurationThenTheProgr
   EXPECT_EQ(drives.Names("home"), std::vector<std::string>{});
 }
 
+TEST(DosboxSettings, ADosboxThatEndsBeforeTheProgramSaysSoAndLeavesErrorlevel255) {
+  ShellDrives drives;
+  drives.Write("C/DOS/TOOL.COM", "\xb8\x00\x4c\xcd\x21");
+  struct Case {
+    std::string dosbox;  // the fake DOSBox's script
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"exit 0\n", "DOSBox ended before TOOL.COM did\n"},
+      {"echo 'Exit to error: Can'\\''t init SDL Couldn'\\''t open X11 display'; exit 0\n",
+       "DOSBox ended before TOOL.COM did (Can't init SDL Couldn't open X11 display)\n"},
+  };
+  for (const Case& c : cases) {
+    drives.Script("bin/fakebox", c.dosbox);
+    drives.extra = {{"QUORRA_DOSBOX", drives.Host("bin/fakebox")}, {"QUORRA_DOSBOX_VIDEO", "none"}};
+    const ShellRun run = drives.Line("C:\\DOS\\TOOL");
+    EXPECT_EQ(run.output, c.says);
+    EXPECT_EQ(run.status, 255);
+  }
+}
+
 TEST(DosboxSettings, InTheTerminalThroughLibcacaTheTerminalIsPutBackHoweverDosboxEnded) {
   ShellDrives drives;
   drives.Write("C/DOS/TOOL.COM", "\xb8\x00\x4c\xcd\x21");
