@@ -114,6 +114,7 @@ void ChoiceCommand(ShellState& state, std::string_view tail) {
     for (std::size_t i = 0; i < line->keys.size(); ++i) prompt += (i == 0 ? "" : ",") + std::string(1, line->keys[i]);
     prompt += "]?";
   }
+  const TerminalModes single(0, SingleKeys);
   Print(prompt);
   const bool terminal = isatty(0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(line->timeoutSeconds);

@@ -18,14 +18,6 @@ constexpr char CTRL_Z = 0x1A;
 constexpr char ESCAPE = 0x1B;
 constexpr std::size_t KEY_BYTES = 16;
 
-// Single keys: no line editing, no echo, Ctrl-Z a key like the others.
-void SingleKeys(termios& modes) {
-  CtrlZAsText(modes);
-  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-}
-
 // The rest of an escape sequence that came with its ESC: ESC [ parameters final, ESC O x.
 void SkipEscapeSequence(int fd) {
   char c = 0;
@@ -109,6 +101,13 @@ ssize_t ReadInputFrom(int fd, char* buffer, std::size_t size, int timeoutMs) {
 
 ssize_t ReadInput(char* buffer, std::size_t size) { return ReadInputFrom(0, buffer, size); }
 
+void SingleKeys(termios& modes) {
+  CtrlZAsText(modes);
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+}
+
 int ReadKey(int fd, int timeoutMs) {
   const TerminalModes single(fd, SingleKeys);
   char key = 0;
@@ -138,6 +137,8 @@ std::optional<std::string> ReadAnswer() {
 }
 
 std::optional<char> AskForKey(std::string_view question, std::string_view answers) {
+  // Keys typed as soon as the question shows are answers, never echoed by the terminal.
+  const TerminalModes single(0, SingleKeys);
   for (;;) {
     Print(question);
     interruptPending = 0;

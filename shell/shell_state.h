@@ -112,6 +112,9 @@ class TerminalModes {
 };
 // Ctrl-Z as a character, not the host's suspend key: typed text ends at it, as under DOS.
 void CtrlZAsText(termios& modes);
+// Single keys: no line editing, no echo, Ctrl-Z a key like the others. A question holds these
+// modes from before it shows, so that a key typed at once is neither echoed nor held back.
+void SingleKeys(termios& modes);
 inline constexpr ssize_t INPUT_INTERRUPTED = -1;  // Ctrl-C came first or meanwhile
 inline constexpr ssize_t INPUT_TIMED_OUT = -2;
 inline constexpr int INPUT_END = -3;              // ReadKey: the input has ended
