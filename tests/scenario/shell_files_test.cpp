@@ -217,6 +217,10 @@ TEST_F(ShellFiles, NamesAndTextInUtf8ReachTheHostAsTheyAre) {
   EXPECT_NE(listing.find("\nlong é name.txt              1 "), std::string::npos) << listing;
   const std::string wide = drives.Line("DIR /W C:\\").output;
   EXPECT_NE(wide.find("\n[SRC]           [UM]            [ÄRGER]\n"), std::string::npos) << wide;
+  // A name DOS could not hold keeps its spelling in the wide listing too.
+  drives.Write("C/UM/my file.txt", "x");
+  const std::string names = drives.Line("DIR /W C:\\UM").output;
+  EXPECT_NE(names.find("GRüßE.TXT       long é name.txt my file.txt"), std::string::npos) << names;
 }
 
 TEST(ShellMessages, DosShortMessagesOnFailure) {
