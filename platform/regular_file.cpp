@@ -1,6 +1,7 @@
 // A regular file opened without blocking: O_NONBLOCK and O_NOCTTY at the open, the kind
 // checked on the descriptor (so a file swapped for a FIFO after a check cannot slip past),
-// then the truncation asked for and blocking reads and writes again.
+// then the truncation asked for and blocking reads and writes again (the status flags set
+// from the ones asked for: F_SETFL takes only O_APPEND, O_NONBLOCK and their kind).
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
@@ -32,7 +33,7 @@ int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode)
   } else if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
     error = EACCES;  // read-only, as DOS's attribute is, whoever runs
   } else if ((truncate && info.st_size != 0 && ftruncate(fd, 0) != 0) ||
-             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+             fcntl(fd, F_SETFL, flags & ~(O_TRUNC | O_NONBLOCK)) != 0) {
     error = errno;
   } else {
     error = 0;
