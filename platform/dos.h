@@ -184,6 +184,7 @@ class Dos {
     bool exists = false;
     bool isDirectory = false;
     bool isRegular = false;
+    bool isOther = false;  // neither a file nor a folder: a FIFO, a device, a socket
     bool readOnly = false;  // no write permission bit: DOS's read-only attribute
     bool trailingSeparator = false;
   };

@@ -223,10 +223,9 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
   if (target.trailingSeparator) RaiseError(err::PATH_NOT_FOUND, where);
   if (mode != OpenMode::Input && target.readOnly) RaiseError(err::ACCESS_DENIED, where);
 
-  // What the name leads to must be a file; the descriptor is checked again once open.
-  if (struct stat info {}; target.exists && stat(target.hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    RaiseError(err::ACCESS_DENIED, where);
-  }
+  // What the name leads to must be a file (as the resolving saw it, links followed), so that
+  // no FIFO or device is ever opened; the descriptor is checked again once open.
+  if (target.isOther) RaiseError(err::ACCESS_DENIED, where);
 
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;

@@ -331,6 +331,7 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     if (known) {
       out.isDirectory = S_ISDIR(info.st_mode);
       out.isRegular = S_ISREG(info.st_mode);
+      out.isOther = !out.isRegular && !out.isDirectory;
       out.readOnly = (info.st_mode & 0222) == 0;
     }
   }
