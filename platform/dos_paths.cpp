@@ -298,13 +298,16 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     }
     names.push_back(part);
   }
-  if (!IsFolder(*root)) return err::DRIVE_NOT_READY;
+  struct stat rootInfo {};
+  if (stat(root->c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) return err::DRIVE_NOT_READY;
   out.trailingSeparator = path.trailingSeparator;
   std::string folder = *root;
   out.hostPath = folder;
   out.parentHost = folder;
-  // Each entry's lstat is taken once: a folder on the way that is no link needs no stat.
+  // Each entry's lstat is taken once: a folder on the way that is no link needs no stat, and
+  // the root itself is what its stat above saw.
   std::optional<struct stat> linkInfo;
+  if (names.empty()) linkInfo = rootInfo;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
     const auto entry = MatchEntry(folder, names[i], linkInfo);
