@@ -225,10 +225,11 @@ std::vector<std::string> ChildEnvironment(const ShellState& state) {
 }
 
 void RunProgram(ShellState& state, const std::string& hostPath, std::string_view tail) {
-  // The interpreter itself takes DOS paths: its command line goes as it stands.
+  // The interpreter itself takes DOS paths: its command line goes as it stands (the files are
+  // compared only for a line that starts with /C).
   std::vector<std::string> arguments;
   const std::string_view line = Trim(tail);
-  if (IsSelf(state, hostPath) && line.size() >= 2 && line[0] == '/' && (line[1] == 'C' || line[1] == 'c')) {
+  if (line.size() >= 2 && line[0] == '/' && (line[1] == 'C' || line[1] == 'c') && IsSelf(state, hostPath)) {
     arguments = {"/C", std::string(Trim(line.substr(2)))};
   } else {
     arguments = HostArguments(state, tail);
