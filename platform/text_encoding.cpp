@@ -128,7 +128,7 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
     if (byte < 0x80) {
       text += b;
     } else {
-      text += EncodeUtf8(Cp437ToUnicode(byte));
+      text += Cp437Utf8(byte);
     }
   }
   return text;
