@@ -1,6 +1,8 @@
 // The process environment as a map, and back into NAME=VALUE strings for a child.
 #include "platform/environment.h"
 
+#include "platform/text_encoding.h"
+
 extern char** environ;
 
 namespace platform {
@@ -27,19 +29,8 @@ namespace {
 // The length of the UTF-8 character at the start of `text` that is no control character, or
 // 0 when there is none (a byte below 0x80, a C1 control, a broken or overlong sequence).
 std::size_t PrintableUtf8Length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                           : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool invalid = overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code < 0xA0;
-  return invalid ? 0 : length;
+  const Utf8Character c = CharacterAt(text, 0);
+  return c.length > 1 && c.code >= 0xA0 ? c.length : 0;
 }
 
 }  // namespace
