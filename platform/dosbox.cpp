@@ -12,6 +12,7 @@
 
 #include "platform/child_process.h"
 #include "platform/dosbox.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -66,12 +67,7 @@ bool WriteFile(const std::string& path, std::string_view text) {
 std::optional<std::string> ReadFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while (text.size() < MAX_KEPT_BYTES && ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
-    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-  }
+  std::string text = ReadFromDescriptor(fd, MAX_KEPT_BYTES);
   close(fd);
   return text;
 }

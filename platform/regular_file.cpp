@@ -13,6 +13,16 @@
 
 namespace platform {
 
+std::string ReadFromDescriptor(int fd, std::size_t maxBytes) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while (text.size() < maxBytes && ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
+    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
 int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
   const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -19,6 +21,10 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // permission is read-only, as under DOS: never opened for writing, whoever runs.
 // -1 when it cannot be opened, with the host's errno or NOT_A_REGULAR_FILE in `error`.
 int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode = 0666);
+
+// What `fd` holds from where it stands, read until its end or an error (EINTR retried), and
+// no more reads once `maxBytes` are in: the last read may take up to a buffer beyond them.
+std::string ReadFromDescriptor(int fd, std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // The reason in words, for a message: "not a regular file" or the host's text for errno.
 std::string OpenErrorText(int error);

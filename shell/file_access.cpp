@@ -133,13 +133,7 @@ std::string ErrorMessage(int number) {
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string contents;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    contents.append(buffer, static_cast<std::size_t>(got));
-  }
+  std::string contents = platform::ReadFromDescriptor(fd);
   close(fd);
   return contents;
 }

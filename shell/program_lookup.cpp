@@ -14,6 +14,7 @@
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "platform/child_process.h"
+#include "platform/regular_file.h"
 #include "shell/file_paths.h"
 #include "shell/host_wildcards.h"
 #include "shell/shell_state.h"
@@ -122,12 +123,7 @@ void TakeHandedBack(ShellState& state) {
   int error = 0;
   const int fd = OpenFileToRead(state.directoryFile, error);
   if (fd < 0) return;
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while (text.size() < MAX_HANDOVER_BYTES && ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))) {
-    if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
-  }
+  const std::string text = platform::ReadFromDescriptor(fd, MAX_HANDOVER_BYTES);
   close(fd);
   if (!text.empty()) state.dos->TakeDirectories(text);
   // A program that ended in error asks for the prompt: going on with the batch file that

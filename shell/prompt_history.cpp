@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/regular_file.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -21,14 +22,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
   if (fd < 0) return lines;
   struct stat info {};
   std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-  }
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = platform::ReadFromDescriptor(fd);
   close(fd);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
