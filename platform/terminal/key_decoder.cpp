@@ -332,7 +332,6 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool timedOut) {
     Swallow(1, std::nullopt);  // not a lead byte
     return Step::Done;
   }
-  char32_t code = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
     if (i >= buffer_.size()) {
       if (!timedOut) return Step::NeedMore;
@@ -344,12 +343,10 @@ KeyDecoder::Step KeyDecoder::DecodeCharacter(bool timedOut) {
       Swallow(i, std::nullopt);  // broken character: what follows is decoded afresh
       return Step::Done;
     }
-    code = (code << 6) | (next & 0x3F);
   }
   // The character as typed; overlong forms and surrogates are no characters.
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool character = !overlong && !(code >= 0xD800 && code <= 0xDFFF) && code <= 0x10FFFF;
-  Swallow(length, character ? std::optional<Key>(EncodeUtf8(code)) : std::nullopt);
+  const bool character = CharacterAt(buffer_, 0).length == length;
+  Swallow(length, character ? std::optional<Key>(buffer_.substr(0, length)) : std::nullopt);
   return Step::Done;
 }
 
