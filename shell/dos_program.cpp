@@ -10,10 +10,7 @@ namespace shell {
 
 bool IsDosProgram(const ShellState& state, const std::string& hostPath) {
   if (state.env.Get("QUORRA_DOSBOX") == "off") return false;
-  const std::string_view name = hostPath;
-  if (name.size() < 4 || (!EqualNoCase(name.substr(name.size() - 4), ".COM") && !EqualNoCase(name.substr(name.size() - 4), ".EXE"))) {
-    return false;
-  }
+  if (!EndsWithNoCase(hostPath, ".COM") && !EndsWithNoCase(hostPath, ".EXE")) return false;
   // Only a regular file is opened: a FIFO or a device named KEEN.EXE is not waited on.
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;

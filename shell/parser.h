@@ -79,6 +79,7 @@ std::vector<Argument> SplitBuiltinArguments(std::string_view text);
 // Upper-case ASCII, and comparison without regard to case.
 std::string UpperCase(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);
+bool EndsWithNoCase(std::string_view text, std::string_view tail);
 // Without leading and trailing blanks and tabs.
 std::string_view Trim(std::string_view text);
 

@@ -35,10 +35,6 @@ bool IsRegularFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && EqualNoCase(text.substr(text.size() - tail.size()), tail);
-}
-
 // A host file found for a command: a batch file (by its name), a DOS program, or an
 // executable host file.
 FoundCommand Classify(const ShellState& state, const std::string& host) {
