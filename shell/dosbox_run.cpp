@@ -13,6 +13,7 @@
 #include "platform/dosbox.h"
 #include "platform/terminal/cp437.h"
 #include "shell/dos_program.h"
+#include "shell/file_access.h"
 
 namespace shell {
 namespace {
@@ -26,11 +27,6 @@ struct Settings {
   std::string problem;      // why there is none
   platform::DosboxVideo video = platform::DosboxVideo::Window;
 };
-
-bool IsProgramFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 // QUORRA_DOSBOX (auto: the dosbox on the host's PATH; a path: that program) and
 // QUORRA_DOSBOX_VIDEO (window, none, caca).
@@ -47,7 +43,7 @@ std::optional<Settings> ReadSettings(const ShellState& state, const std::string&
   }
   const std::string choice = state.env.Get("QUORRA_DOSBOX").value_or("auto");
   if (choice != "auto" && !choice.empty()) {
-    if (IsProgramFile(choice)) {
+    if (IsExecutableFile(choice)) {
       settings.binary = choice;
     } else {
       settings.problem = program + " was not run: QUORRA_DOSBOX names " + choice + ", which is no program";
@@ -60,7 +56,7 @@ std::optional<Settings> ReadSettings(const ShellState& state, const std::string&
     const std::size_t end = std::min(path.find(':'), path.size());
     const std::string folder(path.substr(0, end));
     path.remove_prefix(std::min(end + 1, path.size()));
-    if (!folder.empty() && folder.front() == '/' && IsProgramFile(folder + "/dosbox")) settings.binary = folder + "/dosbox";
+    if (!folder.empty() && folder.front() == '/' && IsExecutableFile(folder + "/dosbox")) settings.binary = folder + "/dosbox";
   }
   if (settings.binary.empty()) {
     settings.problem = program + " is a DOS program and was not run: it needs DOSBox (install the Debian package " +

@@ -138,6 +138,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return contents;
 }
 
+bool IsExecutableFile(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(hostPath.c_str(), X_OK) == 0;
+}
+
 bool IsDeviceName(std::string_view dosPath, std::string_view device) {
   const std::string_view name = LastName(dosPath);
   return EqualNoCase(name.substr(0, name.find('.')), device);

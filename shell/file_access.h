@@ -31,6 +31,9 @@ int Pump(int in, int out, bool stopAtCtrlZ);
 // The whole contents of a host file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& hostPath);
 
+// Whether a host file is a regular file this user may run.
+bool IsExecutableFile(const std::string& hostPath);
+
 // The names of the files in `folderText` ("" for the current directory) that match
 // `pattern`, in name order; false with DOS's message printed when the folder is not there.
 bool MatchingFiles(ShellState& state, const std::string& folderText, const std::string& pattern,

@@ -25,11 +25,6 @@ namespace {
 constexpr const char* EXTENSION_ORDER[] = {".COM", ".EXE", ".BAT"};
 constexpr std::size_t MAX_HANDOVER_BYTES = 64 * 1024;
 
-bool IsExecutableFile(const std::string& hostPath) {
-  struct stat info {};
-  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(hostPath.c_str(), X_OK) == 0;
-}
-
 bool IsRegularFile(const std::string& hostPath) {
   struct stat info {};
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
