@@ -171,7 +171,7 @@ std::vector<std::string> EncodeLines(const std::vector<std::string>& lines, Text
       encoding = TextEncoding::Utf8;
       return lines;
     }
-    for (const char c : *encoded) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    ascii = ascii && IsAscii(*encoded);
     utf8 = utf8 && IsValidUtf8(*encoded);
     bytes.push_back(std::move(*encoded));
   }
