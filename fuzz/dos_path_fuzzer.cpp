@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/terminal/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace fuzz {
 namespace {

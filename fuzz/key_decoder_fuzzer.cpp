@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/console/console.h"
+#include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace {
 

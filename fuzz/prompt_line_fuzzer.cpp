@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "shell/line_editor.h"
 
 namespace {

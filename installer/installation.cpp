@@ -2,7 +2,7 @@
 #include "installer/installation.h"
 
 #include "installer/installer_screen.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace installer {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "platform/console/screen.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 
 namespace installer {
 

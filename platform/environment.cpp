@@ -1,7 +1,7 @@
 // The process environment as a map, and back into NAME=VALUE strings for a child.
 #include "platform/environment.h"
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 extern char** environ;
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/speaker.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "platform/sound/speaker.h"
 
 namespace platform {
 

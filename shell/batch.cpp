@@ -11,7 +11,7 @@
 #include "shell/file_access.h"
 #include "shell/redirection.h"
 #include "shell/shell_state.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace shell {
 namespace {

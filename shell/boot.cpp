@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/dos/stale_files.h"
 #include "platform/program_options.h"
-#include "platform/stale_files.h"
 #include "shell/drive_refresh.h"
 #include "shell/file_access.h"
 #include "shell/shell.h"

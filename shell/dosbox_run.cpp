@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/dosbox.h"
-#include "platform/terminal/cp437.h"
+#include "platform/dos/dosbox.h"
+#include "platform/text/cp437.h"
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
 

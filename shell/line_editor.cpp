@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/text_encoding.h"
+#include "platform/console/console.h"
+#include "platform/text/text_encoding.h"
 
 namespace shell {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/console/device.h"
 
 namespace shell {
 

@@ -13,7 +13,7 @@
 
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
-#include "platform/child_process.h"
+#include "platform/dos/child_process.h"
 #include "platform/regular_file.h"
 #include "shell/file_paths.h"
 #include "shell/host_wildcards.h"

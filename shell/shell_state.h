@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "shell/host_folders.h"
 #include "shell/parser.h"

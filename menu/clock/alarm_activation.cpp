@@ -7,7 +7,7 @@
 #include "menu/clock/alarm_settings.h"
 #include "menu/core/launch.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

@@ -6,7 +6,7 @@
 #include "menu/clock/field_editors.h"
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

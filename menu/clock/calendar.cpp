@@ -10,7 +10,7 @@
 
 #include "menu/clock/date_time.h"
 #include "menu/screens/help_viewer.h"
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 
 namespace menu {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "menu/core/menu_state.h"
+#include "platform/console/screen.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 
 namespace menu {
 

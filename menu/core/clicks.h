@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "menu/core/menu_state.h"
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 #include "platform/platform.h"
 
 namespace menu {

@@ -4,7 +4,7 @@
 
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

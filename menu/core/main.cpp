@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "menu/core/menu_program.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/host_platform.h"
 #include "platform/program_options.h"
 

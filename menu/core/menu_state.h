@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "menu/data/menu_table.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

@@ -12,7 +12,7 @@
 #include "menu/data/menu_file.h"
 #include "menu/screens/help_viewer.h"
 #include "menu/screens/main_screen.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

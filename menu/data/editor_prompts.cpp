@@ -3,8 +3,8 @@
 
 #include "menu/data/menu_file.h"
 #include "menu/data/menu_table.h"
-#include "platform/mouse.h"
-#include "platform/text_encoding.h"
+#include "platform/console/mouse.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

@@ -5,7 +5,7 @@
 #include "menu/data/editor_prompts.h"
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "menu/core/launch.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {

@@ -2,8 +2,8 @@
 // time boxes and the key legend, put on the screen in one copy.
 #pragma once
 
+#include "platform/console/screen.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
 
 namespace menu {
 

@@ -1,7 +1,7 @@
 // The double-line frame with a drop shadow that every pop-up panel is drawn with.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace menu {
 

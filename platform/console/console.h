@@ -1,3 +1,4 @@
+// platform/console/: the PC text console: screen buffer, console input and output, keys, mouse.
 // The text console: the screen buffer with its text window, cursor and colours, printing,
 // the keyboard with line and field input, function-key traps, waits, and the time texts.
 #pragma once
@@ -12,9 +13,9 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/console/device.h"
+#include "platform/console/screen.h"
 #include "platform/control.h"
-#include "platform/device.h"
-#include "platform/screen.h"
 
 namespace platform {
 

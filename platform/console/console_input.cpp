@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/console.h"
-#include "platform/mouse.h"
-#include "platform/text_encoding.h"
+#include "platform/console/console.h"
+#include "platform/console/mouse.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/text_encoding.h"
+#include "platform/console/console.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace platform {
 

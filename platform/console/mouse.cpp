@@ -1,8 +1,8 @@
 // The mouse key's bytes: character 0, a code no PC key has, then the button, the flags and the
 // row and column in two bytes each.
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace platform {
 namespace {

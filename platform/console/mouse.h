@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/device.h"
+#include "platform/console/device.h"
 
 namespace platform {
 

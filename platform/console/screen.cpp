@@ -1,5 +1,5 @@
 // The blank screen a console starts with.
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace platform {
 

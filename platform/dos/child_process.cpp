@@ -4,7 +4,7 @@
 // handler of ours may run in it) or that a program expects at their default and this one
 // ignores; the kernel's list of them (/proc/self/status) replaces a sigaction call for every
 // signal number, which is what posix_spawn does.
-#include "platform/child_process.h"
+#include "platform/dos/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// platform/dos/: the DOS layer on this host: files, folders, paths, programs, the hand-over.
 // DOS files, directories and processes on this host: drive letters mapped to host folders,
 // DOS paths resolved without regard to case, numbered text files, directory search, the
 // current directory, and commands run through the command processor.

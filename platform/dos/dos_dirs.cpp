@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace platform {
 namespace {

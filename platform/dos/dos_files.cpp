@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dos.h"
-#include "platform/stale_files.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/stale_files.h"
 
 namespace platform {
 

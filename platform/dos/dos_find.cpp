@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace platform {
 namespace {

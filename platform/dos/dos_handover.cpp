@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/regular_file.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace platform {
 namespace {

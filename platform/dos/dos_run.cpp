@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/child_process.h"
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/console/console.h"
+#include "platform/dos/child_process.h"
+#include "platform/dos/dos.h"
 
 namespace platform {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/child_process.h"
-#include "platform/dosbox.h"
+#include "platform/dos/child_process.h"
+#include "platform/dos/dosbox.h"
 #include "platform/regular_file.h"
 
 namespace platform {

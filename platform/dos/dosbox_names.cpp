@@ -5,7 +5,7 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/dosbox.h"
+#include "platform/dos/dosbox.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The one table that turns host errno values into the run-time error numbers users see.
 #include <cerrno>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Clearing the files that killed processes left behind.
-#include "platform/stale_files.h"
+#include "platform/dos/stale_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

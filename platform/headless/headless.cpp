@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "platform/terminal/key_decoder.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {

@@ -1,3 +1,4 @@
+// platform/headless/: the platform of the tests.
 // The test platform: no terminal, keys from a script, a clock the test moves and that
 // advances by what the program waits, the sound log kept in memory, real folders as drives.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::sound {
 

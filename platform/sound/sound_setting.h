@@ -9,7 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::sound {
 

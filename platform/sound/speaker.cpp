@@ -1,6 +1,6 @@
 // The speaker's tone queue, the music strings that wait for it, and its simplest outputs:
 // silent, or a log of one line per operation.
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/regular_file.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// platform/sound/: the PC speaker and the outputs that play, write or log its tones.
 // The PC speaker: a queue of tones in time, the two music strings that wait for it, and the
 // outputs that make it heard or logged.
 #pragma once

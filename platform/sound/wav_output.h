@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace platform::sound {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/device.h"
+#include "platform/console/device.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "platform/terminal/glyphs.h"
 
 namespace platform {

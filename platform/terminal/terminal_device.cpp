@@ -21,7 +21,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"

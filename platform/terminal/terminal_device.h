@@ -1,3 +1,4 @@
+// platform/terminal/: the real terminal: terminfo, the key decoder, the presenter that draws.
 // The real terminal as a Device: raw input decoded into PC keys, the screen buffer drawn
 // through the presenter, and the terminal restored on every way out.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/device.h"
+#include "platform/console/device.h"
 
 namespace platform {
 

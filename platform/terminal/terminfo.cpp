@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/environment.h"
 
 // Last, and without the curses macros: term.h defines a macro for every capability name.

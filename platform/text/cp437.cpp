@@ -1,6 +1,6 @@
 // Code page 437: the IBM glyph of every byte as Unicode, its UTF-8 and an ASCII stand-in,
 // and the reverse map from Unicode to the byte.
-#include "platform/terminal/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <algorithm>
 #include <array>

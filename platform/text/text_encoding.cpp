@@ -1,10 +1,10 @@
 // UTF-8 characters, code page 437 files, the glyph of a character, DOS's upper case of titles
 // and the locale's encoding.
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 #include <cstdlib>
 
-#include "platform/terminal/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace {

@@ -1,3 +1,4 @@
+// platform/text/: text as the programs hold it (UTF-8) and as DOS stored it (code page 437).
 // Text: the program's strings hold the user's characters in UTF-8; files are decoded once when
 // read (valid UTF-8 is UTF-8, anything else is code page 437 bytes from DOS) and encoded back in
 // the encoding they came in; a character becomes a code page 437 glyph only to fill a cell.

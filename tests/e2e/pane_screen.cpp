@@ -7,8 +7,8 @@
 #include <cctype>
 #include <sstream>
 
-#include "platform/terminal/cp437.h"
-#include "platform/text_encoding.h"
+#include "platform/text/cp437.h"
+#include "platform/text/text_encoding.h"
 
 namespace e2e {
 namespace {

@@ -12,7 +12,7 @@
 #include "installer/installer_screen.h"
 #include "menu/clock/calendar.h"
 #include "menu/screens/main_screen.h"
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 #include "tests/e2e/quorra_drive.h"
 #include "tests/e2e/tmux_session.h"
 

@@ -1,7 +1,7 @@
 // The user's own text in the menu: MENU.DAT in UTF-8 or in code page 437 from DOS, its titles
 // on the buttons (one cell per character, a glyph or the stand-in), an Insert typed in UTF-8
 // through the terminal's key decoder, the file written back byte for byte, and the launch.
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 #include "tests/scenario/editor_fixture.h"
 #include "tests/scenario/locale_fixture.h"
 

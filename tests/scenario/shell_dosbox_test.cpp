@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "platform/dosbox.h"
+#include "platform/dos/dosbox.h"
 #include "tests/scenario/shell_fixture.h"
 
 namespace shell_test {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/child_process.h"
+#include "platform/dos/child_process.h"
 #include "platform/headless/headless.h"
 
 namespace platform {

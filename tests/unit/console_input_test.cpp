@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless/headless.h"
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The console's screen side: window and cursor rules, colours, printing, numbers, clearing.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless/headless.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dosbox.h"
+#include "platform/dos/dosbox.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/screen.h"
+#include "platform/console/screen.h"
 
 namespace testing_support {
 

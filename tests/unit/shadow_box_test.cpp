@@ -7,7 +7,7 @@
 
 #include "menu/screens/main_screen.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless/headless.h"
 
 namespace menu {

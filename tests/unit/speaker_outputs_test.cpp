@@ -12,13 +12,13 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless/headless.h"
 #include "platform/sound/bell_output.h"
 #include "platform/sound/sound_setting.h"
+#include "platform/sound/speaker.h"
 #include "platform/sound/synthesiser.h"
 #include "platform/sound/wav_output.h"
-#include "platform/speaker.h"
 #include "tests/sound_analysis.h"
 
 namespace platform::sound {

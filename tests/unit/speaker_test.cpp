@@ -1,9 +1,9 @@
 // The speaker's tone queue in time, its errors, and its log.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/headless/headless.h"
-#include "platform/speaker.h"
+#include "platform/sound/speaker.h"
 
 namespace platform {
 namespace {

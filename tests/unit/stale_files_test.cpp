@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/stale_files.h"
+#include "platform/dos/stale_files.h"
 
 namespace platform {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/text/cp437.h"
 #include "vt_screen.h"
 
 namespace platform {

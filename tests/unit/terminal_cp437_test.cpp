@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/terminal/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 namespace {

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/console/console.h"
+#include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_device.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/mouse.h"
+#include "platform/console/console.h"
+#include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse.h"
+#include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/presenter.h"
 

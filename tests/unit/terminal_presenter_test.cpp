@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/presenter.h"
+#include "platform/text/cp437.h"
 #include "vt_screen.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // character is drawn with, DOS's upper case of titles and the locale's encoding.
 #include <gtest/gtest.h>
 
-#include "platform/text_encoding.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {
