@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/data/menu_table.h"
+#include "menu/menu_table.h"
 #include "platform/text/text_encoding.h"
 
 namespace menu {

@@ -1,5 +1,5 @@
 // Bounds-checked access to the menu table, and the test for the return command.
-#include "menu/data/menu_table.h"
+#include "menu/menu_table.h"
 
 namespace menu {
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "menu/autoexe.h"
 #include "menu/clock/alarm_settings.h"
-#include "menu/core/launch.h"
 #include "menu/screens/shadow_box.h"
 #include "platform/text/text_encoding.h"
 

@@ -2,7 +2,7 @@
 // the event's start.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

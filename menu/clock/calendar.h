@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/console/screen.h"
 #include "platform/platform.h"
 

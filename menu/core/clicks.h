@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/console/mouse.h"
 #include "platform/platform.h"
 

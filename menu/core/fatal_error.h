@@ -1,7 +1,7 @@
 // The menu program's one handler for run-time errors: the notice, and the end of the program.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

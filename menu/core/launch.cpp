@@ -1,32 +1,18 @@
-// The command launch: the menu program never runs a command, it writes AUTOEXE.BAT for the
-// batch file that started it and ends.
+// The command launch and the exit to the command prompt: AUTOEXE.BAT written, the screen left
+// as the prompt expects it, and the program's end.
 #include "menu/core/launch.h"
 
+#include "menu/autoexe.h"
 #include "menu/data/menu_file.h"
 #include "menu/screens/shadow_box.h"
-#include "platform/text/text_encoding.h"
 
 namespace menu {
 namespace {
 
-constexpr int BATCH_FILE = 1;
 constexpr double PROMPT_TONE_HZ = 864;
 constexpr int PROMPT_LEFT = 16, PROMPT_RIGHT = 66, PROMPT_TOP = 10, PROMPT_BOTTOM = 16;
 constexpr int PROMPT_TEXT_COL = 17, PROMPT_FIELD_ROW = 14, PROMPT_FIELD_COL = 25;
 constexpr int PROMPT_WIDTH = 49;
-
-// The commands go to the interpreter, and on to the host, in the host's encoding: UTF-8 where
-// the locale is UTF-8; elsewhere the bytes the menu file holds them in, as they always went.
-void WriteBatchFile(const MenuState& state, platform::Platform& p, const std::string& path,
-                    const std::vector<std::string>& lines) {
-  platform::TextEncoding encoding = platform::LocaleIsUtf8() ? platform::TextEncoding::Utf8 : state.menuFileEncoding;
-  p.dos.Open(BATCH_FILE, path, platform::OpenMode::Output);
-  for (const std::string& line : platform::EncodeLines(lines, encoding)) {
-    p.dos.Write(BATCH_FILE, line);
-    p.dos.EndLine(BATCH_FILE);
-  }
-  p.dos.Close(BATCH_FILE);
-}
 
 // A title whose first "-" is followed by blanks and control characters only.
 bool WantsParameters(const std::string& title) {
@@ -77,28 +63,9 @@ void LeaveScreen(platform::Platform& p) {
 
 }  // namespace
 
-void Chirp(platform::Platform& p) {
-  for (int hz = 300; hz <= 600; hz += 125) p.speaker.Sound(hz, 1);
-}
-
-std::vector<std::string> LaunchLines(const MenuEntry& entry) {
-  std::vector<std::string> lines = {"@ECHO OFF", "CLS"};
-  for (int f = 2; f <= FIELDS_PER_ENTRY; ++f) {
-    if (!entry[f - 1].empty()) lines.push_back(entry[f - 1]);
-  }
-  lines.push_back(LAUNCH_HINT);
-  return lines;
-}
-
-std::vector<std::string> ExitLines() { return {"@ECHO OFF", "cls", EXIT_HINT}; }
-
-std::vector<std::string> EventLines(const std::string& eventFile) {
-  return {"CLS", "@ECHO OFF", "CALL " + eventFile, "X"};
-}
-
 void LaunchEntry(MenuState& state, platform::Platform& p) {
   if (WantsParameters(state.menuTable.At(state.currentEntry, 1))) AskForParameters(state, p);
-  WriteBatchFile(state, p, "AUTOEXE.BAT", LaunchLines(state.menuTable.Entry(state.currentEntry)));
+  WriteAutoexe(state, p, "AUTOEXE.BAT", LaunchLines(state.menuTable.Entry(state.currentEntry)));
   p.dos.CloseAll();
   LeaveScreen(p);
   p.console.EnableBlink();
@@ -114,16 +81,12 @@ void ExitToDos(MenuState& state, platform::Platform& p) {
     if (!state.homeDir.empty()) p.dos.ChangeDirectory(state.homeDir);
     path = state.homeDir + "autoexe.bat";
   }
-  WriteBatchFile(state, p, path, ExitLines());
+  WriteAutoexe(state, p, path, ExitLines());
   state.borderColor = 0;
   p.console.SetBorder(state.borderColor);
   LeaveScreen(p);
   p.dos.CloseAll();
   throw platform::ProgramEnd{0};
-}
-
-void WriteEventAutoexe(const MenuState& state, platform::Platform& p) {
-  WriteBatchFile(state, p, state.homeDir + "AUTOEXE.BAT", EventLines(state.alarm.eventFile));
 }
 
 }  // namespace menu

@@ -3,8 +3,8 @@
 #include "menu/core/menu_program.h"
 
 #include "menu/core/fatal_error.h"
-#include "menu/core/menu_state.h"
 #include "menu/core/startup.h"
+#include "menu/menu_state.h"
 
 namespace menu {
 

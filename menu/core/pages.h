@@ -2,7 +2,7 @@
 // their wrap rules and sound cues.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

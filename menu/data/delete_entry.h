@@ -1,7 +1,7 @@
 // The delete editor: the highlighted entry removed after confirmation.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

@@ -2,7 +2,7 @@
 #include "menu/data/editor_prompts.h"
 
 #include "menu/data/menu_file.h"
-#include "menu/data/menu_table.h"
+#include "menu/menu_table.h"
 #include "platform/console/mouse.h"
 #include "platform/text/text_encoding.h"
 

@@ -1,7 +1,7 @@
 // The insert editor: a new entry after the highlighted one.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

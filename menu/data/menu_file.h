@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

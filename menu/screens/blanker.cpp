@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "menu/core/launch.h"
+#include "menu/autoexe.h"
 #include "menu/screens/shadow_box.h"
 
 namespace menu {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "menu/core/launch.h"
+#include "menu/autoexe.h"
 #include "platform/text/text_encoding.h"
 
 namespace menu {

@@ -1,7 +1,7 @@
 // The help viewer: QUORRAX.HLP page by page, headings in white, on a light grey screen.
 #pragma once
 
-#include "menu/core/menu_state.h"
+#include "menu/menu_state.h"
 #include "platform/platform.h"
 
 namespace menu {

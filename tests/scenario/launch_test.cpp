@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "menu/autoexe.h"
 #include "menu/core/launch.h"
 #include "tests/scenario/menu_fixture.h"
 
