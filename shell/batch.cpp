@@ -4,79 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "shell/redirection.h"
 #include "shell/shell_state.h"
-#include "platform/text/text_encoding.h"
 
 namespace shell {
 namespace {
 
-constexpr char CTRL_Z = 0x1A;
-constexpr std::size_t READ_CHUNK = 512;
 constexpr std::size_t LABEL_CHARS = 8;  // DOS compares the first eight characters of a label
 // How deeply batch files may call one another (or run within a redirected CALL), as DOS's
 // memory bounded it: each level holds a frame and, under a redirection, a level of the stack.
 constexpr std::size_t MAX_BATCH_NESTING = 200;
 constexpr const char* NESTING_MESSAGE = "Insufficient memory: batch files nested too deeply";
-
-// DOS keeps 127 characters of a batch line; the rest of a longer line is dropped. A character
-// in UTF-8 takes up to four bytes, and a line is never cut inside one.
-constexpr std::size_t MAX_BATCH_LINE = 127;
-constexpr std::size_t MAX_BATCH_LINE_BYTES = 4 * MAX_BATCH_LINE;
-
-enum class LineRead { Line, End, Unreadable };
-
-// The line of a batch file that starts at `offset`, up to CR (a following LF skipped) or LF,
-// its first MAX_BATCH_LINE characters; the data ends at a Ctrl-Z. `offset` moves past the
-// line. Unreadable (a missing file, or one that is no file) with the DOS error in `error`.
-LineRead ReadBatchLine(const std::string& hostPath, std::uint64_t& offset, std::string& line, int& error) {
-  const int fd = OpenFileToRead(hostPath, error);
-  if (fd < 0) return LineRead::Unreadable;
-  line.clear();
-  std::array<char, READ_CHUNK> buffer{};
-  auto pos = static_cast<off_t>(offset);
-  bool any = false;
-  bool done = false;
-  while (!done) {
-    const ssize_t got = pread(fd, buffer.data(), buffer.size(), pos);
-    if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
-      const char c = buffer[static_cast<std::size_t>(i)];
-      if (c == CTRL_Z) {
-        done = true;
-        break;
-      }
-      any = true;
-      ++pos;
-      if (c == '\n') {
-        done = true;
-        break;
-      }
-      if (c == '\r') {
-        char next = 0;
-        if (i + 1 < got) {
-          next = buffer[static_cast<std::size_t>(i + 1)];
-        } else if (pread(fd, &next, 1, pos) != 1) {
-          next = 0;
-        }
-        if (next == '\n') ++pos;
-        done = true;
-        break;
-      }
-      if (line.size() < MAX_BATCH_LINE_BYTES) line += c;
-    }
-  }
-  close(fd);
-  line.resize(platform::FirstCharacters(line, MAX_BATCH_LINE).size());
-  if (!any) return LineRead::End;
-  offset = static_cast<std::uint64_t>(pos);
-  return LineRead::Line;
-}
 
 // A batch file that cannot be read any more ends batch processing, as DOS does.
 void BatchUnreadable(ShellState& state, int error) {
@@ -86,34 +28,6 @@ void BatchUnreadable(ShellState& state, int error) {
     PrintError(ErrorMessage(error) + " - " + state.batches.back().parameters.front());
   }
   EndAllBatches(state);
-}
-
-// True when nothing but blanks and line ends follows `offset` (up to the end or a Ctrl-Z).
-bool RestIsBlank(const BatchFrame& frame) {
-  int error = 0;
-  const int fd = OpenFileToRead(frame.hostPath, error);
-  if (fd < 0) return true;
-  std::array<char, READ_CHUNK> buffer{};
-  auto pos = static_cast<off_t>(frame.offset);
-  bool blank = true;
-  for (bool more = true; more && blank;) {
-    const ssize_t got = pread(fd, buffer.data(), buffer.size(), pos);
-    if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
-      const char c = buffer[static_cast<std::size_t>(i)];
-      if (c == CTRL_Z) {
-        more = false;
-        break;
-      }
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-        blank = false;
-        break;
-      }
-    }
-    pos += got;
-  }
-  close(fd);
-  return blank;
 }
 
 // A batch file's end: its caller goes on with ECHO as it had it, as DOS keeps it for each.
@@ -274,8 +188,7 @@ void Execute(ShellState& state, std::string_view command) {
 void StartBatch(ShellState& state, const std::string& hostPath, const std::string& name,
                 std::string_view arguments, bool call) {
   EntryBatchStarted(state, hostPath);
-  BatchFrame frame;
-  frame.hostPath = hostPath;
+  BatchFrame frame{.file = BatchFile(hostPath), .parameters = {}};
   frame.parameters.push_back(name);
   for (Argument& argument : SplitArguments(arguments, true)) frame.parameters.push_back(std::move(argument.text));
   if (state.batches.empty()) state.echoBeforeBatch = state.echoOn;
@@ -283,7 +196,7 @@ void StartBatch(ShellState& state, const std::string& hostPath, const std::strin
   // last line does the same, since nothing would follow its return: the menu cycle runs in
   // constant memory however often it goes round. Within FOR the line goes on after the CALL.
   const bool inFor = state.forDepth > 0;
-  const bool replace = !state.batches.empty() && (!call || (!inFor && RestIsBlank(state.batches.back())));
+  const bool replace = !state.batches.empty() && (!call || (!inFor && state.batches.back().file.RestIsBlank(state.batches.back().offset)));
   // Under a redirection, and for each value of FOR, the batch file runs now, so that the
   // redirection covers it and the next value comes after it.
   const bool runNow = state.redirectionDepth > 0 || (inFor && call);
@@ -313,14 +226,14 @@ void RunBatches(ShellState& state, std::size_t depth) {
     if (BatchInterrupted(state)) break;
     BatchFrame& frame = state.batches.back();
     int error = 0;
-    switch (ReadBatchLine(frame.hostPath, frame.offset, raw, error)) {
-      case LineRead::End:
+    switch (frame.file.ReadLine(frame.offset, raw, error)) {
+      case BatchFile::Read::End:
         PopBatch(state);
         break;
-      case LineRead::Unreadable:
+      case BatchFile::Read::Unreadable:
         BatchUnreadable(state, error);
         break;
-      case LineRead::Line:
+      case BatchFile::Read::Line:
         RunBatchLine(state, raw);
         break;
     }
@@ -341,14 +254,14 @@ void GotoCommand(ShellState& state, std::string_view tail) {
   BatchFrame& frame = state.batches.back();
   std::uint64_t offset = 0;
   std::string line;
-  for (;;) {
-    int error = 0;
-    const LineRead read = ReadBatchLine(frame.hostPath, offset, line, error);
-    if (read == LineRead::Unreadable) {
+  // The file as it is now, walked from its start.
+  int error = 0;
+  for (BatchFile::Read read = frame.file.ReadLine(offset, line, error);; read = frame.file.ReadNextLine(offset, line)) {
+    if (read == BatchFile::Read::Unreadable) {
       BatchUnreadable(state, error);
       return;
     }
-    if (read == LineRead::End) break;
+    if (read == BatchFile::Read::End) break;
     const BatchLine classified = ClassifyLine(line);
     if (classified.label && LabelKey(classified.text) == wanted) {
       frame.offset = offset;

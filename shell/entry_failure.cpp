@@ -36,7 +36,7 @@ void EntryBatchStarted(ShellState& state, const std::string& hostPath) {
 }
 
 void BeforeBatchCommand(ShellState& state, std::string_view command) {
-  if (!state.entryFailed || state.batches.empty() || !IsEntryBatch(state.batches.back().hostPath)) return;
+  if (!state.entryFailed || state.batches.empty() || !IsEntryBatch(state.batches.back().file.HostPath())) return;
   const CommandWord word = SplitCommandWord(command);
   if (!EqualNoCase(word.word, MENU_RETURN) || !Trim(word.tail).empty()) return;
   state.entryFailed = false;

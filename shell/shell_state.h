@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
+#include "shell/batch_file.h"
 #include "shell/host_folders.h"
 #include "shell/parser.h"
 
@@ -28,7 +29,7 @@ namespace shell {
 // A batch file being run: DOS reads it line by line from where it left off, so the file may
 // change between lines (the menu program rewrites AUTOEXE.BAT while X.BAT runs).
 struct BatchFrame {
-  std::string hostPath;
+  BatchFile file;
   std::vector<std::string> parameters;  // %0 and the arguments, as typed
   std::size_t shift = 0;                // SHIFT moves %0-%9 along the parameters
   std::uint64_t offset = 0;             // where the next line starts

@@ -48,6 +48,32 @@ TEST(ShellBatch, CallComesBackAndNamingABatchFileGoesOnInItForGood) {
   EXPECT_EQ(drives.Line("GROW").output, "first\nadded\n");
 }
 
+// A program run by a batch file changes the file under it, as an editor would: the next line
+// is read from the file as it is then, at the offset where the last one ended.
+TEST(ShellBatch, AFileChangedWhileItRunsGoesOnWithTheChange) {
+  struct Case {
+    const char* name;
+    const char* change;  // a shell command on the batch file "$1", in its folder
+    const char* output;
+  };
+  const Case cases[] = {
+      {"written again in place", "cp NEW.TXT \"$1\"", "new\nnew too\n"},
+      {"replaced by a new file renamed over it", "cp NEW.TXT \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", "new\nnew too\n"},
+      {"replaced by a shorter file", "cp SHORT.TXT \"$1.tmp\" && mv \"$1.tmp\" \"$1\"", ""},
+      {"removed", "rm \"$1\"", "Batch file missing\n"},
+      {"replaced by a folder", "rm \"$1\" && mkdir \"$1\"", "Access denied - E\n"},
+  };
+  for (const Case& c : cases) {
+    ShellDrives drives;
+    drives.Script("bin/change", std::string(c.change) + "\n");
+    // The first two lines as they were, so that the third starts where it started before.
+    drives.WriteLines("C/E.BAT", {"@ECHO OFF", "@change E.BAT", "ECHO old", "ECHO old too"});
+    drives.WriteLines("C/NEW.TXT", {"@ECHO OFF", "@change E.BAT", "ECHO new", "ECHO new too"});
+    drives.WriteLines("C/SHORT.TXT", {"@ECHO OFF", "@change E.BAT"});
+    EXPECT_EQ(drives.Line("E").output, c.output) << c.name;
+  }
+}
+
 TEST(ShellBatch, ACalledFileGivesItsCallerBackItsEcho) {
   struct Case {
     std::vector<std::string> a, b;
