@@ -7,13 +7,15 @@
 
 #include "platform/console/console.h"
 #include "platform/text/text_encoding.h"
+#include "shell/parser.h"
 
 namespace shell {
 namespace {
 
 constexpr char CTRL_D = 4, TAB = '\t', LINE_FEED = '\n';
 constexpr int SHIFT_TAB = 15, CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117, CTRL_HOME = 119;
-constexpr int F3 = platform::key::F1 + 2, F7 = platform::key::F1 + 6;
+constexpr int F2 = platform::key::F1 + 1, F3 = platform::key::F1 + 2, F4 = platform::key::F1 + 3;
+constexpr int F7 = platform::key::F1 + 6, F8 = platform::key::F1 + 7;
 
 std::vector<std::string> SplitCharacters(std::string_view text) {
   std::vector<std::string> characters;
@@ -49,9 +51,26 @@ LineEditor::Outcome LineEditor::Take(const platform::Key& key) {
   const bool extended = key[0] == '\0' && key.size() > 1;
   const bool tab = key == std::string(1, TAB) || (extended && static_cast<unsigned char>(key[1]) == SHIFT_TAB);
   if (!tab) completions_.active = false;
+  if (upTo_ != UpTo::Nothing) {
+    // Any other key than a character leaves F2 or F4 without effect, and is taken as itself.
+    const bool character = !extended && (key.size() > 1 || static_cast<unsigned char>(key[0]) >= 0x20);
+    if (character && static_cast<unsigned char>(key[0]) != 0x7F) {
+      TakeSearchCharacter(SplitCharacters(key).front());
+      return Outcome::Editing;
+    }
+    upTo_ = UpTo::Nothing;
+  }
   if (extended) {
     const int code = static_cast<unsigned char>(key[1]);
     if (code == F7) return Outcome::ShowHistory;
+    if (code == F2 || code == F4) {
+      upTo_ = code == F2 ? UpTo::CopyTemplate : UpTo::DeleteLine;
+      return Outcome::Editing;
+    }
+    if (code == F8) {
+      SearchHistory();
+      return Outcome::Editing;
+    }
     if (code == SHIFT_TAB) {
       Complete(true);
     } else {
@@ -88,6 +107,50 @@ LineEditor::Outcome LineEditor::Take(const platform::Key& key) {
   if (first == 0x7F) return Outcome::Editing;
   for (const std::string& c : SplitCharacters(key)) TakeCharacter(c);
   return Outcome::Editing;
+}
+
+// F2: the template up to the character's next place after the cursor; F4: the line's characters
+// from the cursor up to the character's next place. Where it does not come again, nothing.
+void LineEditor::TakeSearchCharacter(const std::string& character) {
+  const std::vector<std::string>& searched = upTo_ == UpTo::CopyTemplate ? template_ : characters_;
+  upTo_ = UpTo::Nothing;
+  if (cursor_ >= searched.size()) return;
+  const auto found = std::find(searched.begin() + static_cast<std::ptrdiff_t>(cursor_) + 1, searched.end(), character);
+  if (found == searched.end()) return;
+  const auto end = static_cast<std::size_t>(found - searched.begin());
+  if (&searched == &characters_) {
+    characters_.erase(characters_.begin() + static_cast<std::ptrdiff_t>(cursor_), found);
+    return;
+  }
+  for (std::size_t i = cursor_; i < end; ++i) {
+    if (i < characters_.size()) {
+      characters_[i] = template_[i];
+    } else {
+      characters_.push_back(template_[i]);
+    }
+  }
+  cursor_ = end;
+}
+
+// F8: the next older line of the history that starts as the line does before the cursor (in
+// either case, as DOS compares), from the newest again after the oldest; the cursor stays, so
+// that F8 again finds the next one.
+void LineEditor::SearchHistory() {
+  if (history_.empty()) return;
+  std::string prefix;
+  for (std::size_t i = 0; i < cursor_; ++i) prefix += characters_[i];
+  const auto startsWith = [&prefix](const std::string& line) {
+    return line.size() >= prefix.size() && EqualNoCase(std::string_view(line).substr(0, prefix.size()), prefix);
+  };
+  const std::size_t count = history_.size();
+  for (std::size_t step = 1; step <= count; ++step) {
+    const std::size_t index = (historyIndex_ + count + 1 - step) % (count + 1);
+    if (index == count || !startsWith(history_[index])) continue;
+    const std::size_t keep = cursor_;
+    ShowHistoryLine(index);
+    cursor_ = std::min(keep, characters_.size());
+    return;
+  }
 }
 
 void LineEditor::TakeCharacter(const std::string& character) {

@@ -1,5 +1,5 @@
-// The prompt's line editor, fed keys: the cursor keys, insert and overtype, DOSKEY's history,
-// DOS's template keys F1 and F3, and Tab completion of names. No terminal here: the prompt
+// The prompt's line editor, fed keys: the cursor keys, insert and overtype, DOSKEY's history
+// (F7 lists it, F8 searches it), DOS's template keys F1 to F4, and Tab completion of names. No terminal here: the prompt
 // (prompt_line.cpp) feeds it the decoder's keys and draws what it holds.
 #pragma once
 
@@ -35,6 +35,8 @@ class LineEditor {
 
  private:
   void TakeCharacter(const std::string& character);
+  void TakeSearchCharacter(const std::string& character);
+  void SearchHistory();
   void TakeExtended(int code);
   void SetText(std::string_view text);
   void ShowHistoryLine(std::size_t index);
@@ -50,6 +52,8 @@ class LineEditor {
   std::size_t historyIndex_;  // history_.size(): the line being typed
   std::string draft_;         // the line being typed while the history is shown
   std::vector<std::string> template_;
+  // F2 and F4 take the next character typed as the one to copy or delete up to.
+  enum class UpTo { Nothing, CopyTemplate, DeleteLine } upTo_ = UpTo::Nothing;
 
   // Tab's completions: the word they replace starts at wordStart_; the one shown is choice_.
   struct Completions {

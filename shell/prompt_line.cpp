@@ -11,6 +11,7 @@
 
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/text/terminal_cells.h"
 #include "platform/text/text_encoding.h"
 #include "shell/line_editor.h"
 #include "shell/shell_state.h"
@@ -44,16 +45,6 @@ void EditingKeys(termios& modes) {
   modes.c_cc[VTIME] = 0;
 }
 
-bool Utf8Locale() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string text = UpperCase(value);
-    return text.find("UTF-8") != std::string::npos || text.find("UTF8") != std::string::npos;
-  }
-  return false;
-}
-
 platform::MonoTime Now() {
   return std::chrono::duration_cast<platform::MonoTime>(std::chrono::steady_clock::now().time_since_epoch());
 }
@@ -71,7 +62,9 @@ void WriteRaw(int fd, std::string_view out) {
 }
 
 // The edited line on the terminal: the characters after the prompt, wrapped at the terminal's
-// width, the terminal's cursor kept where the editor's is.
+// width, the terminal's cursor kept where the editor's is. Positions are cells counted from the
+// start of the prompt's last row: a wide character takes two, and one that would not fit in a
+// row's last cell starts the next row, as terminals place it.
 class LineView {
  public:
   LineView(int fd, std::string_view prompt) : fd_(fd) {
@@ -79,7 +72,8 @@ class LineView {
     width_ = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : DEFAULT_COLUMNS;
     const std::size_t lineStart = prompt.find_last_of('\n');
     const std::string_view lastLine = lineStart == std::string_view::npos ? prompt : prompt.substr(lineStart + 1);
-    promptColumn_ = platform::CharacterCount(lastLine) % width_;
+    promptCell_ = platform::TerminalCells(lastLine) % width_;
+    Forget();
   }
 
   // Brings the terminal up to what the editor holds.
@@ -87,52 +81,66 @@ class LineView {
     const auto& now = editor.Characters();
     std::string out;
     const bool appended = now.size() == shown_.size() + 1 && editor.Cursor() == now.size() &&
-                          cursor_ == shown_.size() && std::equal(shown_.begin(), shown_.end(), now.begin());
-    if (appended) {
-      out += now.back();
-      cursor_ = now.size();
-      if (Cell(cursor_) % width_ == 0) out += "\r\n";
-    } else if (now != shown_) {
-      out += MoveTo(0);
-      for (const std::string& c : now) out += c;
-      cursor_ = now.size();
-      if (!now.empty() && Cell(cursor_) % width_ == 0) out += "\r\n";
-      out += "\x1b[J";
+                          cursorCell_ == cells_.back() && std::equal(shown_.begin(), shown_.end(), now.begin());
+    if (appended || now != shown_) {
+      if (!appended) out += MoveTo(promptCell_);
+      for (std::size_t i = appended ? shown_.size() : 0; i < now.size(); ++i) out += now[i];
+      shown_ = now;
+      cells_ = Layout(now);
+      cursorCell_ = cells_.back();
+      // A row filled to its last cell leaves the terminal's cursor there until the next
+      // character: a line break puts it where the next character goes.
+      if (!now.empty() && cursorCell_ % width_ == 0) out += "\r\n";
+      if (!appended) out += "\x1b[J";
     }
-    shown_ = now;
-    out += MoveTo(editor.Cursor());
+    out += MoveTo(cells_[editor.Cursor()]);
     Write(out);
   }
   // Leaves the cursor after the line, for what is printed next.
-  void Leave() { Write(MoveTo(shown_.size())); }
+  void Leave() { Write(MoveTo(cells_.back())); }
   // The line is gone from view (a list was printed over it): the next Show draws it afresh.
   void Forget() {
     shown_.clear();
-    cursor_ = 0;
+    cells_.assign(1, promptCell_);
+    cursorCell_ = promptCell_;
   }
 
  private:
-  std::size_t Cell(std::size_t index) const { return promptColumn_ + index; }
-  std::string MoveTo(std::size_t index) {
+  // The cell each character starts in, and the cell after the last.
+  std::vector<std::size_t> Layout(const std::vector<std::string>& characters) const {
+    std::vector<std::size_t> cells;
+    cells.reserve(characters.size() + 1);
+    std::size_t at = promptCell_;
+    for (const std::string& c : characters) {
+      const std::size_t width = platform::TerminalCells(c);
+      if (width > 1 && at % width_ + width > width_) at += width_ - at % width_;
+      cells.push_back(at);
+      at += width;
+    }
+    cells.push_back(at);
+    return cells;
+  }
+  std::string MoveTo(std::size_t cell) {
     std::string out;
-    const std::size_t fromRow = Cell(cursor_) / width_, toRow = Cell(index) / width_;
-    const std::size_t fromColumn = Cell(cursor_) % width_, toColumn = Cell(index) % width_;
+    const std::size_t fromRow = cursorCell_ / width_, toRow = cell / width_;
+    const std::size_t fromColumn = cursorCell_ % width_, toColumn = cell % width_;
     if (fromRow > toRow) out += "\x1b[" + std::to_string(fromRow - toRow) + "A";
     if (toRow > fromRow) out += "\x1b[" + std::to_string(toRow - fromRow) + "B";
     if (fromColumn != toColumn || fromRow != toRow) {
       out += "\r";
       if (toColumn > 0) out += "\x1b[" + std::to_string(toColumn) + "C";
     }
-    cursor_ = index;
+    cursorCell_ = cell;
     return out;
   }
   void Write(const std::string& out) { WriteRaw(fd_, out); }
 
   int fd_;
   std::size_t width_;
-  std::size_t promptColumn_;
+  std::size_t promptCell_;
   std::vector<std::string> shown_;
-  std::size_t cursor_ = 0;
+  std::vector<std::size_t> cells_;  // Layout(shown_)
+  std::size_t cursorCell_;          // where the terminal's cursor is
 };
 
 // F7: the history, numbered, below the line; then the prompt and the line again.
@@ -150,7 +158,7 @@ const platform::TerminalDescription& Terminal(ShellState& state) {
   if (!state.terminalDescription) {
     const char* term = std::getenv("TERM");
     state.terminalDescription = std::make_shared<platform::TerminalDescription>(
-        platform::DescribeTerminal(term ? term : "", Utf8Locale() ? "UTF-8" : "ANSI_X3.4-1968", 0,
+        platform::DescribeTerminal(term ? term : "", platform::LocaleIsUtf8() ? "UTF-8" : "ANSI_X3.4-1968", 0,
                                    platform::HintsFromEnvironment(term ? term : "")));
   }
   return *state.terminalDescription;
@@ -159,7 +167,7 @@ const platform::TerminalDescription& Terminal(ShellState& state) {
 PromptRead EditLine(ShellState& state, std::string_view prompt, std::string& line, int in, int out) {
   const platform::TerminalDescription& terminal = Terminal(state);
   const TerminalModes modes(in, EditingKeys);
-  platform::KeyDecoder decoder(Utf8Locale(), terminal.keys, platform::EscapeDelayFrom(std::getenv("ESCDELAY")));
+  platform::KeyDecoder decoder(platform::LocaleIsUtf8(), terminal.keys, platform::EscapeDelayFrom(std::getenv("ESCDELAY")));
   LineEditor editor(state.history, [&state](std::string_view word) { return CompleteName(state, word); },
                     MAX_PROMPT_LINE);
   LineView view(out, prompt);

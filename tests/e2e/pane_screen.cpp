@@ -1,27 +1,15 @@
 // Parsing capture-pane's text and SGR sequences into cells, and the helpers that read them.
 #include "tests/e2e/pane_screen.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <cctype>
 #include <sstream>
 
 #include "platform/text/cp437.h"
+#include "platform/text/terminal_cells.h"
 #include "platform/text/text_encoding.h"
 
 namespace e2e {
 namespace {
-
-// How many cells tmux gives a code point: its own width comes from wcwidth in a UTF-8 locale.
-int GlyphWidth(char32_t c) {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (utf8 == static_cast<locale_t>(nullptr) || c < 0x80) return 1;
-  const locale_t previous = uselocale(utf8);
-  const int width = wcwidth(static_cast<wchar_t>(c));
-  uselocale(previous);
-  return width < 0 ? 1 : width;
-}
 
 // The SGR state of the capture: the attributes of the next glyph.
 struct Pen {
@@ -253,7 +241,8 @@ Screen ParseCapture(std::string_view captured, int width, int height) {
       ++pos;
     } else {
       const char32_t glyph = DecodeUtf8(captured, pos);
-      const int cells = GlyphWidth(glyph);
+      // tmux gives a character the cells wcwidth gives it in a UTF-8 locale.
+      const int cells = platform::TerminalCells(glyph);
       if (col <= width) {
         Cell& cell = screen.At(row, col);
         cell = pen.cell;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/terminal_cells.h"
+#include "platform/text/text_encoding.h"
 #include "tests/e2e/quorra_drive.h"
 #include "tests/e2e/tmux_session.h"
 
@@ -26,18 +28,31 @@ bool NoEscapeShown(const Screen& s) {
   return true;
 }
 
-class PromptInTerminal : public testing::TestWithParam<const char*> {};
+class PromptInTerminal : public testing::TestWithParam<const char*> {
+ protected:
+  // The interpreter booted on the drive in a terminal of the parameter's type, at its prompt.
+  std::unique_ptr<TmuxSession> StartAtThePrompt(QuorraDrive& drive) {
+    drive.WriteLines("C:\\X.BAT", {"@ECHO OFF"});
+    SessionOptions options = drive.Quorrax("C:\\");
+    options.command = {QUORRA_BINARY};
+    options.environment["TERM"] = GetParam();
+    auto session = TmuxSession::Start(options);
+    if (!session) return nullptr;
+    const testing::AssertionResult prompt =
+        session->WaitFor("the prompt", [](const Screen& s) { return s.RowStartingWith("C:\\>") > 0; });
+    if (!prompt) {
+      ADD_FAILURE() << prompt.message();
+      return nullptr;
+    }
+    return session;
+  }
+};
 
 TEST_P(PromptInTerminal, EditsTheLineWithTheKeysOfDosAndOfLinux) {
   QuorraDrive drive;
-  drive.WriteLines("C:\\X.BAT", {"@ECHO OFF"});
   drive.WriteLines("C:\\readme.txt", {"the readme"});
-  SessionOptions options = drive.Quorrax("C:\\");
-  options.command = {QUORRA_BINARY};
-  options.environment["TERM"] = GetParam();
-  auto session = TmuxSession::Start(options);
+  auto session = StartAtThePrompt(drive);
   ASSERT_TRUE(session);
-  ASSERT_TRUE(session->WaitFor("the prompt", [](const Screen& s) { return s.RowStartingWith("C:\\>") > 0; }));
   ASSERT_TRUE(session->SendText("echo hello"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));
   ASSERT_TRUE(session->WaitFor("hello", [](const Screen& s) { return s.RowStartingWith("hello") > 0; }));
@@ -73,6 +88,68 @@ TEST_P(PromptInTerminal, EditsTheLineWithTheKeysOfDosAndOfLinux) {
   ASSERT_TRUE(session->WaitFor("the wrapped line's output", [&](const Screen& s) {
     const int row = s.RowStartingWith("ZZ" + std::string(78, 'a'));
     return row > 0 && s.Text(row + 1).starts_with(std::string(11, 'a') + " ");
+  }));
+  ASSERT_TRUE(session->SendText("EXIT"));
+  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  ASSERT_TRUE(session->WaitForExit());
+  EXPECT_EQ(session->LastState().exitStatus, 0) << session->Report();
+}
+
+// A row as the user reads it: a wide character once, without the cell it covers.
+std::string ReadRow(const Screen& s, int row) {
+  std::string text;
+  for (int col = 1; col <= s.Width(); ++col) {
+    const char32_t glyph = s.At(row, col).glyph;
+    text += platform::EncodeUtf8(glyph);
+    if (platform::TerminalCells(glyph) == 2) ++col;
+  }
+  return text;
+}
+
+int RowReading(const Screen& s, const std::string& start) {
+  for (int row = 1; row <= s.Height(); ++row) {
+    if (ReadRow(s, row).starts_with(start)) return row;
+  }
+  return 0;
+}
+
+TEST_P(PromptInTerminal, KeepsTheCursorOnWideCharactersAndFindsLinesWithF8) {
+  QuorraDrive drive;
+  auto session = StartAtThePrompt(drive);
+  ASSERT_TRUE(session);
+  // A character typed between wide ones lands where the cursor shows.
+  ASSERT_TRUE(session->SendText("echo 日本語"));
+  ASSERT_TRUE(session->SendKeys({"Left"}));
+  ASSERT_TRUE(session->SendText("x"));
+  ASSERT_TRUE(session->WaitFor("x before the last wide character", [](const Screen& s) {
+    const int row = RowReading(s, "C:\\>echo 日本x語");
+    return row > 0 && s.cursor.row == row && s.cursor.col == 15;
+  }));
+  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  ASSERT_TRUE(session->WaitFor("the line's output", [](const Screen& s) { return RowReading(s, "日本x語") > 0; }));
+  // A wide character that does not fit in a row's last cell starts the next row, and the
+  // cursor follows it there and back.
+  std::string wide;
+  for (int i = 0; i < 36; ++i) wide += "日";
+  ASSERT_TRUE(session->SendText("echo " + wide));
+  ASSERT_TRUE(session->SendKeys({"Left"}));
+  ASSERT_TRUE(session->WaitFor("the cursor on the wrapped character", [&](const Screen& s) {
+    const int row = RowReading(s, "C:\\>echo 日日");
+    return row > 0 && ReadRow(s, row + 1).starts_with("日 ") && s.cursor.row == row + 1 && s.cursor.col == 1;
+  }));
+  ASSERT_TRUE(session->SendKeys({"Left"}));
+  ASSERT_TRUE(session->WaitFor("the cursor back on the first row", [&](const Screen& s) {
+    const int row = RowReading(s, "C:\\>echo 日日");
+    return row > 0 && s.cursor.row == row && s.cursor.col == 78;
+  }));
+  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  // F8 finds the older line that starts as typed, in either case.
+  ASSERT_TRUE(session->SendText("ECHO 日本"));
+  ASSERT_TRUE(session->SendKeys({"F8", "Enter"}));
+  ASSERT_TRUE(session->WaitFor("the found line run again", [](const Screen& s) {
+    int outputs = 0;
+    for (int row = 1; row <= s.Height(); ++row) outputs += ReadRow(s, row).starts_with("日本x語") ? 1 : 0;
+    return outputs == 2;
   }));
   ASSERT_TRUE(session->SendText("EXIT"));
   ASSERT_TRUE(session->SendKeys({"Enter"}));

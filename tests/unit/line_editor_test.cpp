@@ -26,7 +26,8 @@ struct EditorCase {
 };
 
 namespace key = platform::key;
-constexpr int CTRL_END = 117, CTRL_HOME = 119, F3 = key::F1 + 2;
+constexpr int CTRL_END = 117, CTRL_HOME = 119, F2 = key::F1 + 1, F3 = key::F1 + 2, F4 = key::F1 + 3;
+constexpr int F8 = key::F1 + 7;
 
 TEST(LineEditor, EditsTheLineAsEachKeySays) {
   const std::vector<std::string> history = {"dir /w", "echo template"};
@@ -42,6 +43,15 @@ TEST(LineEditor, EditsTheLineAsEachKeySays) {
       {"F3PastTheTemplateDoesNothing", {Typed("echo template and more"), {Ext(F3)}}, "echo template and more", 22},
       {"ControlCharactersStayOut", {{Char('\x01'), Char('\x0c'), Char('\x1b'), Char('a'), Char('\x7f')}}, "a", 1},
       {"AMultiByteCharacterIsOne", {{platform::Key("é"), Ext(key::LEFT), Char('x')}}, "xé", 1},
+      {"F2CopiesTheTemplateUpToTheCharacter", {{Ext(F2), Char('t')}}, "echo ", 5},
+      {"F2CopiesOverWhatIsTyped", {Typed("ECHO"), {Ext(key::HOME), Ext(F2), Char('e')}}, "echo t", 6},
+      {"F2WithACharacterNotInTheTemplateDoesNothing", {{Ext(F2), Char('z')}}, "", 0},
+      {"F4DeletesTheLineUpToTheCharacter", {Typed("echo abc def"), {Ext(key::HOME), Ext(F4), Char('a')}}, "abc def", 0},
+      {"F4WithACharacterNotAfterTheCursorDoesNothing", {Typed("echo abc"), {Ext(F4), Char('a')}}, "echo abc", 8},
+      {"F4ThenAKeyThatIsNoCharacterIsThatKey", {Typed("ab"), {Ext(F4), Ext(key::LEFT)}, Typed("x")}, "axb", 2},
+      {"F8FindsTheNewestLineStartingAsTyped", {Typed("DI"), {Ext(F8)}}, "dir /w", 2},
+      {"F8AgainFindsTheNextOlderAndThenTheNewest", {{Ext(F8), Ext(F8), Ext(F8)}}, "echo template", 0},
+      {"F8WithoutAMatchLeavesTheLine", {Typed("zz"), {Ext(F8)}}, "zz", 2},
   };
   for (const EditorCase& c : cases) {
     LineEditor editor(history, nullptr, 127);
