@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/select.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
 // A read that may not wait looks at the terminal at most this often: a walk that reaches many
-// step points between two waits costs one poll, and a key is noticed this much late at most.
+// step points between two waits looks once, and a key is noticed this much late at most.
 constexpr MonoTime INPUT_CHECK_INTERVAL = std::chrono::milliseconds(1);
 
 // What the signal handlers need, set up before they are installed. Signals are process-wide,
@@ -348,6 +349,12 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
     problem = std::string("Quorra cannot wait for the terminal: ") + std::strerror(errno) + ".";
     return nullptr;
   }
+  if (wake[0] >= FD_SETSIZE) {  // select watches only the first FD_SETSIZE descriptors
+    close(wake[0]);
+    close(wake[1]);
+    problem = "Quorra cannot wait for the terminal: too many files are open.";
+    return nullptr;
+  }
 
   auto impl = std::make_unique<Impl>(clock, std::move(description), EscapeDelayFrom(std::getenv("ESCDELAY")));
   impl->wakeRead = wake[0];
@@ -402,31 +409,31 @@ void TerminalDevice::Present(const ScreenState& screen) {
   d.Redraw();
 }
 
-// Waits for input or the wake-up pipe until `until` on the monotonic clock (to the nanosecond:
-// the tone queue and the delays last what they should), then takes what came. True when
-// something came. A wait between a millisecond and a second goes in whole milliseconds, rounded
-// down, and its rest in the next turn: a clock that runs faster, as libfaketime's does, scales
-// poll's time-out but not a ppoll time-out under a second, and the ring, the rhythm and the
-// delays follow the clock the program reads.
+// Waits for input or the wake-up pipe until `until` on the monotonic clock, then takes what
+// came. True when something came. One select does the whole wait: its time-out counts in
+// microseconds, rounded up, so that a wait of the tone queue or a delay ends when it is due
+// after one sleep, not a few microseconds early and again for the rest (each wake-up costs
+// more CPU than all the drawing of a step). A clock that runs faster, as libfaketime's does,
+// scales a select's time-out at every length (poll's only in whole milliseconds, and a ppoll's
+// under a second not at all), so the ring, the rhythm and the delays follow the clock the
+// program reads.
 bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
-  constexpr long long NS_PER_SECOND = 1'000'000'000LL, NS_PER_MS = 1'000'000LL;
-  const long long waitNs = std::max<long long>(0, (until - clock.Now()).count());
-  pollfd fds[2] = {{suspended ? -1 : STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-  int ready = 0;
-  if (waitNs >= NS_PER_MS && waitNs < NS_PER_SECOND) {
-    ready = poll(fds, 2, static_cast<int>(waitNs / NS_PER_MS));
-  } else {
-    const timespec timeout{static_cast<time_t>(waitNs / NS_PER_SECOND), static_cast<long>(waitNs % NS_PER_SECOND)};
-    ready = ppoll(fds, 2, &timeout, nullptr);
-  }
+  constexpr long long US_PER_SECOND = 1'000'000LL, NS_PER_US = 1'000LL;
+  const long long waitUs = (std::max<long long>(0, (until - clock.Now()).count()) + NS_PER_US - 1) / NS_PER_US;
+  fd_set readable;
+  FD_ZERO(&readable);
+  if (!suspended) FD_SET(STDIN_FILENO, &readable);
+  FD_SET(wakeRead, &readable);
+  timeval timeout{static_cast<time_t>(waitUs / US_PER_SECOND), static_cast<suseconds_t>(waitUs % US_PER_SECOND)};
+  const int ready = select(std::max(STDIN_FILENO, wakeRead) + 1, &readable, nullptr, nullptr, &timeout);
   lastInputCheck = clock.Now();
   if (ready < 0) return errno == EINTR;
   bool activity = false;
-  if (ready > 0 && fds[1].revents != 0) {
+  if (ready > 0 && FD_ISSET(wakeRead, &readable)) {
     ServeWake();
     activity = true;
   }
-  if (ready > 0 && fds[0].revents != 0) {
+  if (ready > 0 && !suspended && FD_ISSET(STDIN_FILENO, &readable)) {
     char bytes[4096];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
