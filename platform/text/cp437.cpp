@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/text/text_encoding.h"
+
 namespace platform {
 namespace {
 
@@ -60,37 +62,13 @@ constexpr char ASCII_HIGH[] =
     "=+><()/~o..vn2# ";  // F0
 static_assert(sizeof(ASCII_LOW) == 33 && sizeof(ASCII_HIGH) == 129);
 
-struct Utf8Glyph {
-  std::array<char, 4> bytes{};
-  std::size_t size = 0;
-};
-
-constexpr Utf8Glyph EncodeUtf8(char32_t c) {
-  Utf8Glyph g;
-  if (c == 0) c = U' ';
-  if (c < 0x80) {
-    g.bytes[0] = static_cast<char>(c);
-    g.size = 1;
-  } else if (c < 0x800) {
-    g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-    g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-    g.size = 2;
-  } else {
-    g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-    g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-    g.size = 3;
-  }
-  return g;
-}
-
-constexpr std::array<Utf8Glyph, 256> MakeUtf8Table() {
-  std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < 256; ++i) table[i] = EncodeUtf8(UNICODE_OF[i]);
+constexpr std::array<Utf8Bytes, 256> MakeUtf8Table() {
+  std::array<Utf8Bytes, 256> table{};
+  for (std::size_t i = 0; i < 256; ++i) table[i] = Utf8BytesOf(UNICODE_OF[i] == 0 ? U' ' : UNICODE_OF[i]);
   return table;
 }
 
-constexpr std::array<Utf8Glyph, 256> UTF8_OF = MakeUtf8Table();
+constexpr std::array<Utf8Bytes, 256> UTF8_OF = MakeUtf8Table();
 
 // Code points typed for a glyph that the standard table gives another code point.
 constexpr std::pair<char32_t, std::uint8_t> ALIASES[] = {
@@ -115,8 +93,7 @@ ReverseTable MakeReverseTable() {
 char32_t Cp437ToUnicode(std::uint8_t byte) { return UNICODE_OF[byte]; }
 
 std::string_view Cp437Utf8(std::uint8_t byte) {
-  const Utf8Glyph& g = UTF8_OF[byte];
-  return std::string_view(g.bytes.data(), g.size);
+  return UTF8_OF[byte].View();
 }
 
 char Cp437Ascii(std::uint8_t byte) {

@@ -4,6 +4,7 @@
 // the encoding they came in; a character becomes a code page 437 glyph only to fill a cell.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,33 @@ struct Utf8Character {
   std::size_t length;
 };
 Utf8Character CharacterAt(std::string_view text, std::size_t at);
+
+// A character's UTF-8 bytes, at compile time as at run time.
+struct Utf8Bytes {
+  std::array<char, 4> bytes{};
+  std::size_t size = 0;
+  constexpr std::string_view View() const { return {bytes.data(), size}; }
+};
+constexpr Utf8Bytes Utf8BytesOf(char32_t c) {
+  Utf8Bytes u;
+  const auto put = [&u](unsigned value) { u.bytes[u.size++] = static_cast<char>(value); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+  return u;
+}
 std::string EncodeUtf8(char32_t c);
 bool IsValidUtf8(std::string_view bytes);
 bool IsAscii(std::string_view bytes);
