@@ -12,6 +12,7 @@
 
 #include "shell/file_paths.h"
 #include "shell/shell_state.h"
+#include "platform/text/terminal_cells.h"
 #include "platform/text/text_encoding.h"
 
 namespace shell {
@@ -35,9 +36,9 @@ std::string Grouped(unsigned long long value) {
   return digits;
 }
 
-// Widths count characters: a name in UTF-8 takes one column per character.
+// Widths count the cells a terminal gives the characters: one for most, two for a wide one.
 std::string PadRight(std::string text, std::size_t width) {
-  const std::size_t count = platform::CharacterCount(text);
+  const std::size_t count = platform::TerminalCells(text);
   if (count < width) text.append(width - count, ' ');
   return text;
 }
@@ -52,7 +53,7 @@ std::optional<std::pair<std::string, std::string>> ShortName(const std::string& 
   const std::size_t dot = name.rfind('.');
   const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
-  if (platform::CharacterCount(base) > 8 || platform::CharacterCount(extension) > 3 ||
+  if (platform::TerminalCells(base) > 8 || platform::TerminalCells(extension) > 3 ||
       base.find('.') != std::string::npos || base.find(' ') != std::string::npos) {
     return std::nullopt;
   }
@@ -64,7 +65,7 @@ std::string NameColumns(const std::string& name) {
   if (const auto parts = ShortName(name)) {
     return PadRight(UpperCase(parts->first), 8) + " " + PadRight(UpperCase(parts->second), 3);
   }
-  return PadRight(name, 12) + (platform::CharacterCount(name) >= 12 ? " " : "");
+  return PadRight(name, 12) + (platform::TerminalCells(name) >= 12 ? " " : "");
 }
 
 // NAME.EXT for an 8.3 name, a longer name as it is spelled.

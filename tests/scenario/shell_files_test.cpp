@@ -198,7 +198,7 @@ TEST_F(ShellFiles, TypeShowsAFileUpToCtrlZ) {
 }
 
 // Names and text in UTF-8 go to the host as they are; a name the interpreter makes has only its
-// ASCII letters in upper case; DIR's columns count characters.
+// ASCII letters in upper case; DIR's columns count the cells a terminal gives the characters.
 TEST_F(ShellFiles, NamesAndTextInUtf8ReachTheHostAsTheyAre) {
   EXPECT_EQ(drives.Line("ECHO Käse € 日本> Grüße.txt", "C/UM").output, "");
   EXPECT_EQ(drives.Read("C/UM/GRüßE.TXT"), "Käse € 日本\r\n");
@@ -221,6 +221,12 @@ TEST_F(ShellFiles, NamesAndTextInUtf8ReachTheHostAsTheyAre) {
   drives.Write("C/UM/my file.txt", "x");
   const std::string names = drives.Line("DIR /W C:\\UM").output;
   EXPECT_NE(names.find("GRüßE.TXT       long é name.txt my file.txt"), std::string::npos) << names;
+  // A wide character takes two columns of the listing.
+  drives.Write("C/JA/日本.txt", "x");
+  drives.Write("C/JA/日本語のファイル.txt", "yz");
+  const std::string japanese = drives.Line("DIR C:\\JA").output;
+  EXPECT_NE(japanese.find("\n日本     TXT             1 "), std::string::npos) << japanese;
+  EXPECT_NE(japanese.find("\n日本語のファイル.txt              2 "), std::string::npos) << japanese;
 }
 
 TEST(ShellMessages, DosShortMessagesOnFailure) {
