@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include "platform/dos/stale_files.h"
+#include "platform/dos/child_process.h"
 #include "platform/program_options.h"
 #include "shell/drive_refresh.h"
 #include "shell/file_access.h"
@@ -279,6 +281,10 @@ int Run(ShellState& state, const Invocation& invocation, bool firstRun) {
 
 }  // namespace
 
+void ChildInterrupts::Ended(int waitStatus) const {
+  interruptPending = before_ || (WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGINT) ? 1 : 0;
+}
+
 void RestoreTerminal(const ShellState& state) {
   if (state.terminal.fd >= 0) tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved);
 }
@@ -357,6 +363,8 @@ int Main(int argc, char** argv) {
   MakeDirectoryFile(state);
   InstallSignals();
   sigprocmask(SIG_SETMASK, &before, nullptr);
+  // No handler is set or taken away after this: the children's list holds from here on.
+  state.childSignals = platform::SignalsForChildren();
 
   status = Run(state, *invocation, firstRun);
 

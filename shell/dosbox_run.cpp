@@ -246,19 +246,15 @@ void RunDosProgram(ShellState& state, const std::string& hostPath, std::string_v
   if (run.video == platform::DosboxVideo::Window) PrintError(program + " is running in DOSBox's window");
 
   RestoreTerminal(state);
-  // Ctrl-C is DOSBox's while it runs.
-  struct sigaction ignore {}, savedInterrupt {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &savedInterrupt);
+  run.signalsToDefault = state.childSignals;
+  const ChildInterrupts interrupts;
   const platform::DosboxEnd end = platform::RunDosbox(run);
-  sigaction(SIGINT, &savedInterrupt, nullptr);
+  if (end.spawnError == 0 && end.setupError.empty()) interrupts.Ended(end.status);
   RestoreTerminal(state);
   if (run.video == platform::DosboxVideo::Caca && state.terminal.fd >= 0) platform::PutTerminalBackAfterDosbox(state.terminal.fd);
 
   if (!end.setupError.empty()) return notRun(program + " was not run: " + end.setupError);
   if (end.spawnError != 0) return notRun(program + " was not run: " + run.binary + ": " + std::strerror(end.spawnError));
-  if (WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGINT) interruptPending = 1;
   if (!end.output.empty()) Print(HostText(end.output));
   if (end.folderMissing) return notRun(program + " was not run: DOSBox did not find " + state.dos->CurrentDirectory());
   if (!end.exitCode) {

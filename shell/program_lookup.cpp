@@ -224,13 +224,10 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
   arguments.insert(arguments.begin(), hostPath);
   EmptyHandoverFile(state);
   RestoreTerminal(state);
-  // Ctrl-C and Ctrl-\ are the child's while it runs.
-  struct sigaction ignore {}, savedInterrupt {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &savedInterrupt);
-  const platform::ChildEnd end = platform::RunChild(hostPath, std::move(arguments), ChildEnvironment(state));
-  sigaction(SIGINT, &savedInterrupt, nullptr);
+  const ChildInterrupts interrupts;
+  const platform::ChildEnd end =
+      platform::RunChild(hostPath, std::move(arguments), ChildEnvironment(state), {}, state.childSignals);
+  if (end.spawnError == 0) interrupts.Ended(end.status);
   // A child that crashed may have left the terminal in raw mode.
   RestoreTerminal(state);
   const int spawnError = end.spawnError;
@@ -246,8 +243,6 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     state.errorLevel = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     state.errorLevel = (128 + WTERMSIG(status)) & 0xFF;
-    // Ctrl-C ended the program: a running batch file asks whether to go on.
-    if (WTERMSIG(status) == SIGINT) interruptPending = 1;
     NoteProgramSignal(state, WTERMSIG(status));
   }
   TakeHandedBack(state);

@@ -53,6 +53,9 @@ struct ShellState {
   HostFolderCache hostFolders;                // the names in its folders
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
+  // The signals children get back at their default action: those this program handles or
+  // ignores, read once they are set (nullopt: read before each child).
+  std::optional<std::uint64_t> childSignals;
   mode_t fileMask = 022;                      // the host's umask, for copied files
 
   bool echoOn = true;
@@ -170,6 +173,19 @@ std::vector<std::string> CompleteName(const ShellState& state, std::string_view 
 
 // Puts the saved terminal modes back (after a child, before the interpreter prints).
 void RestoreTerminal(const ShellState& state);
+
+// Ctrl-C while a child runs is the child's: the terminal sends it to the child and to the
+// interpreter, whose handler only notes it. A child's end puts the note back as it was before
+// the child, set when Ctrl-C ended the child (a running batch file then asks whether to go
+// on), so that a program that answers Ctrl-C itself ends no batch file (boot.cpp).
+class ChildInterrupts {
+ public:
+  ChildInterrupts() : before_(interruptPending) {}
+  void Ended(int waitStatus) const;
+
+ private:
+  sig_atomic_t before_;
+};
 
 // ---- Lines and batch files (batch.cpp) ----
 // Runs one line typed at the prompt or given with /C, and the batch files it starts.

@@ -2,8 +2,8 @@
 // program's memory until its execve, so every signal is blocked across the vfork and the
 // child gives back to their default action only the signals that have a handler here (no
 // handler of ours may run in it) or that a program expects at their default and this one
-// ignores; the kernel's list of them (/proc/self/status) replaces a sigaction call for every
-// signal number, which is what posix_spawn does.
+// ignores; the kernel's list of them (/proc/self/status), or the caller's own, replaces a
+// sigaction call for every signal number, which is what posix_spawn does.
 #include "platform/dos/child_process.h"
 
 #include <fcntl.h>
@@ -24,10 +24,6 @@ namespace {
 constexpr int DEFAULT_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int HIGHEST_SIGNAL = 64;
 
-struct Dispositions {
-  std::uint64_t ignored = 0, caught = 0;  // bit n - 1 for signal n
-};
-
 std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
 
 std::optional<std::uint64_t> HexField(const char* text, const char* name) {
@@ -42,7 +38,9 @@ std::optional<std::uint64_t> HexField(const char* text, const char* name) {
   return value;
 }
 
-std::optional<Dispositions> ReadDispositions() {
+}  // namespace
+
+std::optional<std::uint64_t> SignalsForChildren() {
   const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char text[4096];
@@ -55,8 +53,12 @@ std::optional<Dispositions> ReadDispositions() {
   text[size] = '\0';
   const auto ignored = HexField(text, "\nSigIgn:"), caught = HexField(text, "\nSigCgt:");
   if (!ignored || !caught) return std::nullopt;
-  return Dispositions{*ignored, *caught};
+  std::uint64_t reset = *caught;
+  for (const int signal : DEFAULT_SIGNALS) reset |= *ignored & Bit(signal);
+  return reset;
 }
+
+namespace {
 
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
@@ -106,12 +108,10 @@ bool OpenAs(int fd, const char* file) {
 }
 
 int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], char* const envp[],
-               const ChildStreams& streams, const Dispositions& dispositions) {
+               const ChildStreams& streams, std::uint64_t reset) {
   // Everything the child does is prepared here: between vfork and execve it only makes calls.
   int toDefault[HIGHEST_SIGNAL];
   int count = 0;
-  std::uint64_t reset = dispositions.caught;
-  for (const int signal : DEFAULT_SIGNALS) reset |= dispositions.ignored & Bit(signal);
   for (int signal = 1; signal <= HIGHEST_SIGNAL; ++signal) {
     if ((reset & Bit(signal)) != 0 && signal != SIGKILL && signal != SIGSTOP) toDefault[count++] = signal;
   }
@@ -154,13 +154,13 @@ int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], cha
 }  // namespace
 
 ChildEnd RunChild(const std::string& program, std::vector<std::string> arguments, std::vector<std::string> environment,
-                  const ChildStreams& streams) {
+                  const ChildStreams& streams, std::optional<std::uint64_t> signalsToDefault) {
   std::vector<char*> argv = Pointers(arguments), envp = Pointers(environment);
   ChildEnd end;
   pid_t child = 0;
-  const auto dispositions = ReadDispositions();
-  end.spawnError = dispositions ? VforkSpawn(child, program, argv.data(), envp.data(), streams, *dispositions)
-                                : Spawn(child, program, argv.data(), envp.data(), streams);
+  if (!signalsToDefault) signalsToDefault = SignalsForChildren();
+  end.spawnError = signalsToDefault ? VforkSpawn(child, program, argv.data(), envp.data(), streams, *signalsToDefault)
+                                    : Spawn(child, program, argv.data(), envp.data(), streams);
   if (end.spawnError != 0) return end;
   while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
   }

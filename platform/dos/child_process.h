@@ -2,6 +2,8 @@
 // the interpreter's programs both do.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,18 @@ struct ChildStreams {
   std::string errorFile;
 };
 
+// The signals a child must be given back at their default action (bit n - 1 for signal n):
+// those with a handler here, and those of the usual ones (SIGINT, SIGQUIT, SIGPIPE, SIGTERM,
+// SIGHUP and the job-control signals) that are ignored here, as the kernel lists them now;
+// nullopt where it does not.
+std::optional<std::uint64_t> SignalsForChildren();
+
 // Starts `program` with `arguments` (argument 0 included) and `environment` (NAME=VALUE), with
 // the usual signal handling whatever this program has set and nothing blocked, and waits for
-// it to end.
+// it to end. A program that knows which signals it handles or ignores passes what
+// SignalsForChildren gave once they were set; without them they are read before each start
+// (a library may have set handlers of its own meanwhile).
 ChildEnd RunChild(const std::string& program, std::vector<std::string> arguments, std::vector<std::string> environment,
-                  const ChildStreams& streams = {});
+                  const ChildStreams& streams = {}, std::optional<std::uint64_t> signalsToDefault = std::nullopt);
 
 }  // namespace platform

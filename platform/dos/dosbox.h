@@ -2,6 +2,7 @@
 // batch file made for one run in a private temporary folder, and the run with its exit code.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct DosboxRun {
   std::vector<std::string> userConfigs;  // more configuration files, read after the generated one
   std::vector<std::string> environment;  // NAME=VALUE
   std::string temporaryRoot = "/tmp";    // where the private folder of the run is made
+  std::optional<std::uint64_t> signalsToDefault;  // for RunChild: the caller's, or read at the start
 };
 
 struct DosboxEnd {

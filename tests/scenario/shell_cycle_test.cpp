@@ -3,6 +3,7 @@
 // program; 10,000 rounds in constant memory; the real menu program handing back the directory
 // it left current; and the terminal: modes put back after a child, Ctrl-C at the prompt and in
 // a batch file.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -219,6 +220,60 @@ TEST(ShellTerminal, CtrlCInABatchFileAsksWhetherToEndIt) {
     session.shell.Send("EXIT\r");
     EXPECT_EQ(session.shell.WaitExit(), 0);
     EXPECT_EQ(session.shell.Output().find("after\r") != std::string::npos, !end) << session.shell.Output();
+  }
+}
+
+// Ctrl-C while a program of a batch file runs is the program's: when it ends the program, the
+// batch file asks whether to go on; a program that answers it itself and ends well lets the
+// batch file go on without a question.
+TEST(ShellTerminal, CtrlCThatEndsAProgramAsksWhetherToEndItsBatchFile) {
+  struct Case {
+    const char* name;
+    const char* program;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"ended by it", "echo running; exec sleep 5\n", true},
+      {"answering it", "trap 'echo answered; exit 0' INT; echo running; while :; do sleep 0.05; done\n", false},
+  };
+  for (const Case& c : cases) {
+    ShellDrives drives;
+    drives.Script("bin/child", c.program);
+    drives.WriteLines("C/P.BAT", {"@ECHO OFF", "CHILD", "ECHO after"});
+    PromptSession session(drives);
+    ASSERT_TRUE(session.shell.WaitFor("C:\\>")) << c.name;
+    ASSERT_TRUE(session.Type("P\r", "running")) << c.name;
+    std::this_thread::sleep_for(100ms);
+    if (c.asks) {
+      ASSERT_TRUE(session.Type("\x03", "Terminate batch job (Y/N)? ")) << c.name;
+      ASSERT_TRUE(session.Type("y")) << c.name;
+    } else {
+      ASSERT_TRUE(session.Type("\x03", "after")) << c.name;
+      ASSERT_TRUE(session.shell.WaitFor("C:\\>", session.shell.Output().find("after"))) << c.name;
+    }
+    session.shell.Send("EXIT\r");
+    EXPECT_EQ(session.shell.WaitExit(), 0) << c.name;
+    const std::string& output = session.shell.Output();
+    EXPECT_EQ(output.find("Terminate batch job") != std::string::npos, c.asks) << c.name << ":\n" << output;
+    EXPECT_EQ(output.find("after\r") != std::string::npos, !c.asks) << c.name << ":\n" << output;
+  }
+}
+
+// The interpreter's handlers and the signals it ignores are its own: a program starts with
+// none of them, and nothing blocked.
+TEST(ShellChildren, StartWithTheUsualSignalsAtTheirDefaultAndNothingBlocked) {
+  ShellDrives drives;
+  drives.Script("bin/status", "cat /proc/self/status > STATUS.TXT\n");
+  ASSERT_EQ(drives.Line("STATUS").status, 0);
+  const std::string status = drives.Read("C/STATUS.TXT").value_or("");
+  const auto field = [&](const std::string& name) {
+    const std::size_t at = status.find("\n" + name + ":");
+    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + name.size() + 2), nullptr, 16);
+  };
+  EXPECT_EQ(field("SigCgt"), 0u) << status;
+  EXPECT_EQ(field("SigBlk"), 0u) << status;
+  for (const int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    EXPECT_EQ(field("SigIgn") & (1ull << (signal - 1)), 0u) << strsignal(signal) << "\n" << status;
   }
 }
 

@@ -80,6 +80,24 @@ TEST(ChildProcessTest, TheChildStartsWithNothingBlockedNoHandlerAndTheUsualSigna
   EXPECT_EQ(StatusField(text, "SigIgn"), Bit(SIGUSR1));
 }
 
+// A program that knows its signals reads them once: what it passes is what the child gets
+// back at the default, and the list read from the kernel holds the handled and the usual
+// ignored signals.
+TEST(ChildProcessTest, TheSignalsACallerPassesAreTheOnesTheChildGetsBackAtTheirDefault) {
+  TempFolder temp;
+  const std::string status = temp.Path() + "/status";
+  Handling terminate(SIGTERM, Count), quit(SIGQUIT, SIG_IGN), user(SIGUSR1, SIG_IGN), other(SIGUSR2, SIG_IGN);
+  const auto known = SignalsForChildren();
+  ASSERT_TRUE(known.has_value());
+  EXPECT_EQ(*known & (Bit(SIGTERM) | Bit(SIGQUIT) | Bit(SIGUSR1) | Bit(SIGUSR2)), Bit(SIGTERM) | Bit(SIGQUIT));
+  const ChildEnd end = RunChild("/bin/sh", {"sh", "-c", "exec cat /proc/self/status > '" + status + "'"},
+                                {"PATH=/usr/bin:/bin"}, {}, *known | Bit(SIGUSR1));
+  ASSERT_EQ(end.spawnError, 0);
+  const std::string text = temp.Read("status");
+  EXPECT_EQ(StatusField(text, "SigCgt"), 0u);
+  EXPECT_EQ(StatusField(text, "SigIgn"), Bit(SIGUSR2));
+}
+
 TEST(ChildProcessTest, TheExitStatusAndTheSignalThatEndedTheChildAreSeen) {
   const ChildEnd exited = Shell("exit 7");
   ASSERT_EQ(exited.spawnError, 0);
