@@ -115,9 +115,11 @@ void MakeDirectoryFile(ShellState& state) {
   // cannot be caught ends this one.
   platform::RemoveFilesOfDeadProcesses(folder, HANDOVER_PREFIX);
   std::string name = std::string(folder) + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+  // Kept open: each child's directories are read with one call, and what stands under the
+  // name later (a FIFO, a link) is never opened.
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return;
-  close(fd);
+  state.directoryFd = fd;
   state.directoryFile = name;
   if (name.size() < sizeof signalCleanup.directoryFile) {
     std::memcpy(signalCleanup.directoryFile, name.c_str(), name.size() + 1);
@@ -285,8 +287,18 @@ void ChildInterrupts::Ended(int waitStatus) const {
   interruptPending = before_ || (WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGINT) ? 1 : 0;
 }
 
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 void RestoreTerminal(const ShellState& state) {
-  if (state.terminal.fd >= 0) tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved);
+  if (state.terminal.fd < 0) return;
+  // Most children leave the modes as they found them: one look instead of setting them.
+  termios now{};
+  if (tcgetattr(state.terminal.fd, &now) == 0 && SameModes(now, state.terminal.saved)) return;
+  tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved);
 }
 
 int Main(int argc, char** argv) {
@@ -372,6 +384,7 @@ int Main(int argc, char** argv) {
   // it learns it.
   state.dos->LeaveDirectories();
   if (!state.directoryFile.empty()) unlink(state.directoryFile.c_str());
+  if (state.directoryFd >= 0) close(state.directoryFd);
   RestoreTerminal(state);
   return status;
 }

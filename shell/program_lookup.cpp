@@ -1,7 +1,6 @@
 // Programs: the command word looked for in the current directory, the DOS PATH and the host's
 // PATH (.COM, .EXE, .BAT in DOS's order), host programs started without a shell, their
 // arguments and environment, and the directories they leave behind.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,7 +13,6 @@
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "platform/dos/child_process.h"
-#include "platform/regular_file.h"
 #include "shell/file_paths.h"
 #include "shell/host_wildcards.h"
 #include "shell/shell_state.h"
@@ -109,13 +107,12 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
 
 // The child's end: the directories it left in the handover file, taken as DOS would.
 void TakeHandedBack(ShellState& state) {
-  if (state.directoryFile.empty()) return;
-  // Only the file this interpreter made: a FIFO or device put in its place is not waited on.
-  int error = 0;
-  const int fd = OpenFileToRead(state.directoryFile, error);
-  if (fd < 0) return;
-  const std::string text = platform::ReadFromDescriptor(fd, MAX_HANDOVER_BYTES);
-  close(fd);
+  if (state.directoryFd < 0) return;
+  std::string text(MAX_HANDOVER_BYTES, '\0');
+  ssize_t got;
+  while ((got = pread(state.directoryFd, text.data(), text.size(), 0)) < 0 && errno == EINTR) {
+  }
+  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   if (!text.empty()) state.dos->TakeDirectories(text);
   // A program that ended in error asks for the prompt: going on with the batch file that
   // started it would run what its failure left behind (the menu's last AUTOEXE.BAT, again).
@@ -127,10 +124,11 @@ void TakeHandedBack(ShellState& state) {
   }
 }
 
+// Before a child: nothing is left of an earlier one's directories.
 void EmptyHandoverFile(const ShellState& state) {
-  if (state.directoryFile.empty()) return;
-  const int fd = open(state.directoryFile.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd >= 0) close(fd);
+  if (state.directoryFd < 0) return;
+  while (ftruncate(state.directoryFd, 0) != 0 && errno == EINTR) {
+  }
 }
 
 // Whether a program is this interpreter.

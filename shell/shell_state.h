@@ -41,6 +41,9 @@ struct TerminalState {
   int fd = -1;  // a descriptor of the terminal, -1 when there is none
   termios saved{};
 };
+// Whether two sets of terminal modes are the same (flags, line discipline, control characters
+// and speeds).
+bool SameModes(const termios& a, const termios& b);
 
 struct ShellState {
   std::unique_ptr<platform::Dos> dos;
@@ -53,6 +56,7 @@ struct ShellState {
   HostFolderCache hostFolders;                // the names in its folders
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
+  int directoryFd = -1;                       // that file, open from its making to the end
   // The signals children get back at their default action: those this program handles or
   // ignores, read once they are set (nullopt: read before each child).
   std::optional<std::uint64_t> childSignals;

@@ -264,9 +264,12 @@ TEST(ShellPrograms, AChildsDirectoriesCarryOverAsUnderDos) {
   drives.Write("C/UM/.keep", "");
   drives.Write("D/WORK/.keep", "");
   drives.Script("bin/where", "pwd\n");
+  // A program that hands nothing back (WHERE) leaves the directories as they were, not as the
+  // child before it handed them.
   drives.WriteLines("C/HAND.BAT", {"@ECHO OFF", "QUORRA /C CD \\UM", "CD", "QUORRA /C CD D:\\WORK", "CD D:",
-                                   "D:", "WHERE", "QUORRA /C C:", "CD", "QUORRA /C ECHO \"a  b\" > NUL", "CD"});
-  EXPECT_EQ(drives.Line("HAND").output, "C:\\UM\nD:\\WORK\n" + drives.Host("D/WORK") + "\nC:\\UM\nC:\\UM\n");
+                                   "D:", "WHERE", "CD", "QUORRA /C C:", "CD", "QUORRA /C ECHO \"a  b\" > NUL", "CD"});
+  EXPECT_EQ(drives.Line("HAND").output,
+            "C:\\UM\nD:\\WORK\n" + drives.Host("D/WORK") + "\nD:\\WORK\nC:\\UM\nC:\\UM\n");
 
   // The other way: a child starts in the drives' current directories.
   drives.WriteLines("C/GIVE.BAT", {"@ECHO OFF", "CD D:\\WORK", "CD \\UM", "QUORRA /C CD D:"});
