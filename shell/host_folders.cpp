@@ -1,18 +1,28 @@
 // The host folder cache: a folder's listing, by names folded to lower case, kept while the
 // folder's modification time stays what it was (adding, removing or renaming a name changes
-// it). A folder changed within the last second may change again within the file system's
-// clock tick without a new time: its listing is used once and read again the next time.
+// it). The kernel stamps that time from its coarse clock, which moves once a tick (a few
+// milliseconds), and file systems without fractions of a second keep whole seconds (FAT two):
+// a change within the same step as a listing may leave the time as it was. So a listing is
+// kept only when it was read a safe step after the folder's time; one read sooner is used once
+// and read again the next time.
 #include "shell/host_folders.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 
 namespace shell {
 namespace {
 
-constexpr time_t SETTLED_SECONDS = 1;
+constexpr std::int64_t NANOSECONDS = 1'000'000'000;
+// Where the times have no fractions of a second: two seconds, as FAT stamps them.
+constexpr std::int64_t WHOLE_SECONDS_STEP = 2 * NANOSECONDS;
+constexpr std::size_t LISTING_BUFFER = 32 * 1024;
 
 std::string Folded(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -21,28 +31,67 @@ std::string Folded(std::string text) {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * NANOSECONDS + t.tv_nsec; }
+
+// The kernel's own clocks, asked directly: the file system's times come from them, whatever a
+// library that fakes the time of day (libfaketime) makes of clock_gettime.
+timespec KernelClock(clockid_t clock, long call) {
+  timespec t{};
+  if (syscall(call, clock, &t) != 0) t = {};
+  return t;
+}
+
+// How far a listing must come after the folder's time to be sure no later change kept it.
+std::int64_t SafeStep(const timespec& modified) {
+  if (modified.tv_nsec == 0) return WHOLE_SECONDS_STEP;
+  // Two ticks of the coarse clock: the time of a change lags the change by up to one.
+  static const std::int64_t tick = Nanoseconds(KernelClock(CLOCK_REALTIME_COARSE, SYS_clock_getres));
+  return tick > 0 ? 2 * tick : WHOLE_SECONDS_STEP;
+}
+
 }  // namespace
 
-const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder) {
+const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder, const struct stat* known) {
   struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (known != nullptr) {
+    info = *known;
+  } else if (stat(folder.c_str(), &info) != 0) {
+    info.st_mode = 0;
+  }
+  if (!S_ISDIR(info.st_mode)) {
     listings_.erase(folder);
     return nullptr;
   }
   Names& names = listings_[folder];
-  if (!names.settled_ || !SameTime(names.modified_, info.st_mtim)) {
-    names = Names{};
-    names.modified_ = info.st_mtim;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    names.settled_ = now.tv_sec - info.st_mtim.tv_sec > SETTLED_SECONDS;
-    DIR* dir = opendir(folder.c_str());
-    names.listed_ = dir != nullptr;
-    if (dir != nullptr) {
-      while (const dirent* entry = readdir(dir)) names.byFolded_[Folded(entry->d_name)].push_back(entry->d_name);
-      closedir(dir);
+  if (names.settled_ && SameTime(names.modified_, info.st_mtim)) return &names;
+  names = Names{};
+  names.modified_ = info.st_mtim;
+  // The clock is read before the names: whatever changes after it is either in the listing or
+  // gives the folder a new time.
+  const timespec now = KernelClock(CLOCK_REALTIME, SYS_clock_gettime);
+  names.settled_ = Nanoseconds(now) - Nanoseconds(info.st_mtim) >= SafeStep(info.st_mtim);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  names.listed_ = fd >= 0;
+  if (fd < 0) {
+    names.settled_ = false;  // a folder that cannot be listed may be made readable
+    return &names;
+  }
+  alignas(dirent64) char buffer[LISTING_BUFFER];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // A listing cut short by an error is not kept.
+      if (got < 0) names.settled_ = false;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      names.byFolded_[Folded(entry->d_name)].push_back({entry->d_name, entry->d_type});
+      at += entry->d_reclen;
     }
   }
+  close(fd);
   return &names;
 }
 
@@ -50,7 +99,20 @@ std::vector<std::string> HostFolderCache::Names::Matching(const std::string& wor
   // A folder that may be searched but not listed: the name as written and in lower case.
   if (!listed_) return {word, Folded(word)};
   const auto found = byFolded_.find(Folded(word));
-  return found == byFolded_.end() ? std::vector<std::string>{} : found->second;
+  std::vector<std::string> names;
+  if (found != byFolded_.end()) {
+    for (const Entry& entry : found->second) names.push_back(entry.name);
+  }
+  return names;
+}
+
+bool HostFolderCache::Names::IsRegularFile(const std::string& name) const {
+  const auto found = byFolded_.find(Folded(name));
+  if (found == byFolded_.end()) return false;
+  for (const Entry& entry : found->second) {
+    if (entry.name == name) return entry.type == DT_REG;
+  }
+  return false;
 }
 
 }  // namespace shell

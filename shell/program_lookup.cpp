@@ -28,15 +28,21 @@ bool IsRegularFile(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Whether a host file this user may run is there; `listedRegular` where the folder's listing
+// has seen it as a regular file, which then needs no stat.
+bool IsExecutable(const std::string& hostPath, bool listedRegular) {
+  return listedRegular ? access(hostPath.c_str(), X_OK) == 0 : IsExecutableFile(hostPath);
+}
+
 // A host file found for a command: a batch file (by its name), a DOS program, or an
 // executable host file.
-FoundCommand Classify(const ShellState& state, const std::string& host) {
+FoundCommand Classify(const ShellState& state, const std::string& host, bool listedRegular) {
   if (EndsWithNoCase(host, ".BAT")) {
-    if (IsRegularFile(host)) return {FoundCommand::Kind::Batch, host};
+    if (listedRegular || IsRegularFile(host)) return {FoundCommand::Kind::Batch, host};
     return {};
   }
   if (IsDosProgram(state, host)) return {FoundCommand::Kind::DosProgram, host};
-  if (IsExecutableFile(host)) return {FoundCommand::Kind::Program, host};
+  if (IsExecutable(host, listedRegular)) return {FoundCommand::Kind::Program, host};
   return {};
 }
 
@@ -55,18 +61,17 @@ std::vector<std::string> DosCandidates(const HostFolderCache::Names& names, cons
 // once for all of them.
 FoundCommand FindInFolder(ShellState& state, const std::string& folder, const std::string& name) {
   if (platform::HasForbiddenCharacter(name)) return {};
-  std::string hostFolder;
-  try {
-    hostFolder = state.dos->HostPath(FolderText(folder));
-  } catch (const platform::DosError&) {
-    return {};
-  }
-  const HostFolderCache::Names* names = state.hostFolders.Folder(hostFolder);
+  // The folder's stat from its resolution tells the cache whether its listing still holds.
+  struct stat info {};
+  const std::optional<std::string> hostFolder = state.dos->HostFolder(FolderText(folder), info);
+  if (!hostFolder) return {};
+  const HostFolderCache::Names* names = state.hostFolders.Folder(*hostFolder, &info);
   if (names == nullptr) return {};
   const bool hasExtension = name.find('.') != std::string::npos;
   for (const char* extension : EXTENSION_ORDER) {
     for (const std::string& candidate : DosCandidates(*names, hasExtension ? name : name + extension)) {
-      FoundCommand found = Classify(state, hostFolder + (hostFolder.back() == '/' ? "" : "/") + candidate);
+      const std::string host = *hostFolder + (hostFolder->back() == '/' ? "" : "/") + candidate;
+      FoundCommand found = Classify(state, host, names->IsRegularFile(candidate));
       if (found.kind != FoundCommand::Kind::None) return found;
     }
     if (hasExtension) break;
@@ -87,7 +92,7 @@ std::optional<std::string> FindInHostFolder(ShellState& state, const std::string
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == word; });
   for (const std::string& name : names) {
     const std::string path = folder + "/" + name;
-    if (IsExecutableFile(path)) return path;
+    if (IsExecutable(path, listing->IsRegularFile(name))) return path;
   }
   return std::nullopt;
 }

@@ -4,6 +4,8 @@
 // current directory, and commands run through the command processor.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -112,6 +114,9 @@ class Dos {
   // component that does not exist is spelled in upper case, as DOS stores names. A missing folder on the way: 76;
   // an unmapped drive: 68; wildcards or bad characters: 64.
   std::string HostPath(std::string_view dosPath, QUORRA_HERE) const;
+  // The host folder a DOS folder path names ("" for the current directory), with what stat(2)
+  // says of it from the resolution itself; nullopt when it names no folder. Never throws.
+  std::optional<std::string> HostFolder(std::string_view dosPath, struct stat& info) const;
   char CurrentDrive() const;
 
   // ---- Files (dos_files.cpp) ----
@@ -188,6 +193,7 @@ class Dos {
     bool isOther = false;  // neither a file nor a folder: a FIFO, a device, a socket
     bool readOnly = false;  // no write permission bit: DOS's read-only attribute
     bool trailingSeparator = false;
+    struct stat info {};  // what stat(2) says of it, where it exists
   };
 
   OpenFile& File(int number, const std::source_location& where);

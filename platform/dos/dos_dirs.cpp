@@ -67,11 +67,15 @@ std::string Dos::CurrentDirectory(char drive, const std::source_location& where)
 void Dos::ChangeDirectory(std::string_view path, const std::source_location& where) {
   const Resolved target = Resolve(path, where);
   if (!target.isDirectory) RaiseError(err::PATH_NOT_FOUND, where);
-  if (target.drive != CurrentDrive()) {
+  const std::string before = HostWorkingDirectory();
+  const auto here = drives_.Locate(before);
+  if (!here || target.drive != here->drive) {
     driveDirs_[target.drive] = DosPathText(target.parts);
     return;
   }
-  const std::string before = HostWorkingDirectory();
+  // The working directory's path holds no link: a name that is the same text leads to the same
+  // folder, and the program is there already.
+  if (target.hostPath == before) return;
   if (chdir(target.hostPath.c_str()) != 0) RaiseError(ErrorNumberFromErrno(errno), where);
   // A link to a folder outside every drive would leave the program nowhere: refused.
   if (!Located()) {

@@ -332,6 +332,7 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     if (known) info = *linkInfo;
     known = known || stat(out.hostPath.c_str(), &info) == 0;
     if (known) {
+      out.info = info;
       out.isDirectory = S_ISDIR(info.st_mode);
       out.isRegular = S_ISREG(info.st_mode);
       out.isOther = !out.isRegular && !out.isDirectory;
@@ -349,6 +350,19 @@ Dos::Resolved Dos::Resolve(std::string_view dosPath, const std::source_location&
 
 std::string Dos::HostPath(std::string_view dosPath, const std::source_location& where) const {
   return Resolve(dosPath, where).hostPath;
+}
+
+std::optional<std::string> Dos::HostFolder(std::string_view dosPath, struct stat& info) const {
+  // The current directory is the host working directory itself: nothing to match.
+  if (dosPath.empty()) {
+    std::string here = CurrentHostDirectory();
+    if (!drives_.Locate(here) || stat(here.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return here;
+  }
+  Resolved resolved;
+  if (TryResolve(ParseDosPath(dosPath), resolved) != 0 || !resolved.isDirectory) return std::nullopt;
+  info = resolved.info;
+  return resolved.hostPath;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// Host programs through the real quorra while the host's PATH folders change: the interpreter
-// keeps the folders' listings between lines, and a program added, made executable or removed
-// after a lookup is found, or not, as the folder now holds it.
+// Programs through the real quorra while their folders change: the interpreter keeps the
+// folders' listings between lines, and a program added, made executable, renamed or removed
+// after a lookup is found, or not, as the folder now holds it: in the host's PATH and in the
+// current directory, also within the same tick of the clock as the lookup before.
 #include <thread>
 
 #include "tests/scenario/shell_fixture.h"
@@ -46,6 +47,23 @@ const FolderChangeCase FOLDER_CHANGE_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Folders, ShellHostPath, testing::ValuesIn(FOLDER_CHANGE_CASES),
                          [](const testing::TestParamInfo<FolderChangeCase>& info) { return info.param.name; });
+
+// The menu's home folder changes at every cycle (AUTOEXE.BAT): a batch file made there right
+// after a lookup found nothing is found by the next, and DIR shows it.
+TEST(ShellCurrentFolder, FindsBatchFilesAsTheFolderNowHoldsThemRightAfterALookup) {
+  ShellDrives drives;
+  drives.WriteLines("C/UM/STEPS.BAT", {"@ECHO OFF", "CALL NEWBAT", "ECHO @ECHO newbat ran> NEWBAT.BAT",
+                                       "DIR /B NEWBAT.*", "CALL NEWBAT", "REN NEWBAT.BAT Other.Bat", "CALL NEWBAT",
+                                       "CALL other", "DEL OTHER.BAT", "CALL OTHER", "ECHO end"});
+  EXPECT_EQ(drives.Line("STEPS", "C/UM").output,
+            "Bad command or file name\n"  // not there yet
+            "NEWBAT.BAT\n"                // DIR sees it
+            "newbat ran\n"
+            "Bad command or file name\n"  // renamed
+            "newbat ran\n"                // under its new name, in any case
+            "Bad command or file name\n"  // removed
+            "end\n");
+}
 
 }  // namespace
 }  // namespace shell_test

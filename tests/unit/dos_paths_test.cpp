@@ -321,6 +321,22 @@ TEST_F(DosPathsTest, EachDriveKeepsItsOwnCurrentDirectory) {
   EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\");
 }
 
+// A change to the directory the program is in does nothing; a name that is now another
+// folder's (the old one renamed, a new one made under its name) leads to the new folder.
+TEST_F(DosPathsTest, ChangingToTheCurrentDirectoryByItsNameGoesWhereTheNameNowLeads) {
+  dos.ChangeDirectory("C:\\UM");
+  EXPECT_EQ(WorkingDirectory(), c + "/Um");
+  std::filesystem::rename(c + "/Um", c + "/Before");
+  std::filesystem::create_directory(c + "/Um");
+  EXPECT_EQ(dos.CurrentDirectory(), "C:\\BEFORE");
+  dos.ChangeDirectory("C:\\UM");
+  EXPECT_EQ(WorkingDirectory(), c + "/Um");
+  struct stat here {}, named {};
+  ASSERT_EQ(stat(".", &here), 0);
+  ASSERT_EQ(stat((c + "/Um").c_str(), &named), 0);
+  EXPECT_EQ(here.st_ino, named.st_ino);
+}
+
 TEST_F(DosPathsTest, ChangeDirectoryAndDriveErrors) {
   EXPECT_EQ(ErrorOf([&] { dos.ChangeDirectory("\\NOPE"); }), err::PATH_NOT_FOUND);
   EXPECT_EQ(ErrorOf([&] { dos.ChangeDirectory("\\NOTES.TXT"); }), err::PATH_NOT_FOUND);
