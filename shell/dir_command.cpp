@@ -12,7 +12,7 @@
 
 #include "shell/file_paths.h"
 #include "shell/shell_state.h"
-#include "platform/text/terminal_cells.h"
+#include "platform/text/character_properties.h"
 #include "platform/text/text_encoding.h"
 
 namespace shell {

@@ -11,7 +11,7 @@
 
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminfo.h"
-#include "platform/text/terminal_cells.h"
+#include "platform/text/character_properties.h"
 #include "platform/text/text_encoding.h"
 #include "shell/line_editor.h"
 #include "shell/shell_state.h"

@@ -4,39 +4,34 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/dos/dos.h"
+#include "platform/text/character_properties.h"
 
 namespace platform {
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
-
-// One part (name or extension): "*" matches any run of characters, "?" one character, and
-// "?"s at the end of the part also match nothing.
-bool MatchPart(std::string_view pattern, std::string_view text) {
+// One part (name or extension), in capitals: "*" matches any run of characters, "?" one
+// character, and "?"s at the end of the part also match nothing.
+bool MatchPart(std::u32string_view pattern, std::u32string_view text) {
   std::size_t p = 0, t = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
+  std::size_t star = std::u32string_view::npos, resume = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
+    if (p < pattern.size() && pattern[p] == U'*') {
       star = p++;
       resume = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || UpperAscii(pattern[p]) == UpperAscii(text[t]))) {
+    } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
       ++p;
       ++t;
-    } else if (star != std::string_view::npos) {
+    } else if (star != std::u32string_view::npos) {
       p = star + 1;
       t = ++resume;
     } else {
       return false;
     }
   }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+  while (p < pattern.size() && (pattern[p] == U'*' || pattern[p] == U'?')) ++p;
   return p == pattern.size();
 }
 
@@ -59,7 +54,8 @@ bool IsRegularFile(const std::string& folder, const std::string& name) {
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   const auto [patternName, patternExtension] = SplitAtLastDot(pattern);
   const auto [nameName, nameExtension] = SplitAtLastDot(name);
-  return MatchPart(patternName, nameName) && MatchPart(patternExtension, nameExtension);
+  return MatchPart(CapitalsOf(patternName), CapitalsOf(nameName)) &&
+         MatchPart(CapitalsOf(patternExtension), CapitalsOf(nameExtension));
 }
 
 std::string Dos::FindFirst(std::string_view pattern, const std::source_location& where) {
@@ -88,7 +84,7 @@ std::string Dos::FindFirst(std::string_view pattern, const std::source_location&
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (wildcards ? WildcardMatch(namePattern, name) : EqualNoCase(namePattern, name)) names.emplace_back(name);
+    if (wildcards ? WildcardMatch(namePattern, name) : EqualIgnoringCase(namePattern, name)) names.emplace_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());

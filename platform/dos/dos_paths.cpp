@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/dos/dos.h"
+#include "platform/text/character_properties.h"
 
 namespace platform {
 namespace {
@@ -24,14 +25,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool IsDriveLetter(char c) {
   c = UpperAscii(c);
   return c >= 'A' && c <= 'Z';
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string JoinHost(const std::string& folder, std::string_view name) {
@@ -105,7 +98,7 @@ std::optional<std::string> MatchEntry(const std::string& folder, const std::stri
   while (const dirent* entry = readdir(dir)) {
     const std::string_view entryName = entry->d_name;
     if (entryName == "." || entryName == "..") continue;
-    if (EqualNoCase(entryName, name) && (!match || entryName < *match)) match = std::string(entryName);
+    if (EqualIgnoringCase(entryName, name) && (!match || entryName < *match)) match = std::string(entryName);
   }
   closedir(dir);
   return match;

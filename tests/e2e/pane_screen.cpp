@@ -4,8 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "platform/text/character_properties.h"
 #include "platform/text/cp437.h"
-#include "platform/text/terminal_cells.h"
 #include "platform/text/text_encoding.h"
 
 namespace e2e {

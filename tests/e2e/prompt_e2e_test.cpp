@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text/terminal_cells.h"
+#include "platform/text/character_properties.h"
 #include "platform/text/text_encoding.h"
 #include "tests/e2e/quorra_drive.h"
 #include "tests/e2e/tmux_session.h"

@@ -209,6 +209,9 @@ TEST_F(ShellFiles, NamesAndTextInUtf8ReachTheHostAsTheyAre) {
   EXPECT_EQ(drives.Line("REN Ärger\\KOPIE€.TXT übung.txt").output, "");
   EXPECT_TRUE(drives.Exists("C/ÄRGER/üBUNG.TXT"));
   EXPECT_EQ(drives.Line("TYPE Ärger\\übung.txt").output, "Käse € 日本\n");
+  // Letters past ASCII are found in either case too.
+  EXPECT_EQ(drives.Line("TYPE ärger\\ÜBUNG.TXT").output, "Käse € 日本\n");
+  EXPECT_EQ(drives.Line("DIR /B ÄRGER\\?BUNG.*").output, "üBUNG.TXT\n");
   EXPECT_EQ(drives.Line("ECHO Käse €").output, "Käse €\n");
   EXPECT_EQ(drives.Line("SET WORT=Grüße").output, "");
   drives.Write("C/UM/long é name.txt", "x");

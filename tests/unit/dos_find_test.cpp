@@ -43,6 +43,14 @@ TEST(WildcardMatch, MatchesNameAndExtensionSeparatelyWithoutRegardToCase) {
       {"MENU.DAT", "MENU.BAK", false},
       {"*A*A*A*", "BANANA", true},
       {"*A*A*A*A*", "BANANA", false},
+      // A letter past ASCII matches its other case, and "?" is one character, not one byte.
+      {"GRÜSSE.TXT", "grüsse.txt", true},
+      {"?BUNG.TXT", "übung.txt", true},
+      {"??.TXT", "日本.txt", true},
+      {"?.TXT", "日本.txt", false},
+      {"É*.*", "école.doc", true},
+      {"*\xE9", "caf\xE9", true},  // a byte of no UTF-8 character matches itself
+      {"*\xE9", "caf\xE8", false},
   };
   for (const MatchCase& mc : cases) {
     EXPECT_EQ(WildcardMatch(mc.pattern, mc.name), mc.matches) << mc.pattern << " " << mc.name;
