@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/stale_files.h"
@@ -22,8 +23,10 @@ struct Dos::OpenFile {
   // Replace of a file with more than one hard link: the data wait in `out` and are written
   // over the file itself at Close, so that every link keeps seeing it.
   bool inPlace = false;
-  // Input: the bytes read ahead.
-  std::vector<char> in;
+  // Input: the bytes read ahead, `inLength` of them in a buffer left unwritten until a read
+  // fills it (zeroing it first would cost more than the reads of a small file).
+  std::unique_ptr<char[]> in;
+  std::size_t inLength = 0;
   std::size_t inPos = 0;
   bool inEnd = false;  // the host reported the end of the file
   // Output, Append, Replace: the bytes not yet written.
@@ -108,20 +111,17 @@ int OpenForWriting(const std::string& path, bool exists, int flags) {
 
 // The next byte of an input file without taking it; -1 at the end of the file.
 int Peek(Dos::OpenFile& file, const std::source_location& where) {
-  if (file.inPos == file.in.size()) {
+  if (file.inPos == file.inLength) {
     if (file.inEnd) return -1;
-    file.in.resize(READ_BUFFER_BYTES);
+    if (!file.in) file.in.reset(new char[READ_BUFFER_BYTES]);
     file.inPos = 0;
+    file.inLength = 0;
     ssize_t got;
     do {
-      got = read(file.fd, file.in.data(), file.in.size());
+      got = read(file.fd, file.in.get(), READ_BUFFER_BYTES);
     } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      const int error = LastErrorNumber();
-      file.in.clear();
-      RaiseError(error, where);
-    }
-    file.in.resize(static_cast<std::size_t>(got));
+    if (got < 0) RaiseError(LastErrorNumber(), where);
+    file.inLength = static_cast<std::size_t>(got);
     if (got == 0) {
       file.inEnd = true;
       return -1;
