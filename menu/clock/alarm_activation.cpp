@@ -2,7 +2,7 @@
 // through AUTOEXE.BAT.
 #include "menu/clock/alarm_activation.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "menu/autoexe.h"
 #include "menu/clock/alarm_settings.h"
@@ -76,9 +76,12 @@ bool CheckAlarmDue(const MenuState& state, platform::Platform& p) {
          p.console.Time().substr(0, 5) == state.alarm.alarmTime.substr(0, 5);
 }
 
+// 22 - n / 2 with a half rounded to the even neighbour, as BASIC rounds, in whole numbers.
 int EventLineColumn(std::size_t nameLength) {
-  const double column = std::nearbyint(22 - static_cast<double>(nameLength) / 2);
-  return std::max(1, static_cast<int>(column));
+  const long twice = 44 - static_cast<long>(std::min<std::size_t>(nameLength, 1000));
+  const long below = (twice - (twice & 1)) / 2;  // rounded down, also below zero
+  const long column = (twice & 1) != 0 && (below & 1) != 0 ? below + 1 : below;
+  return static_cast<int>(std::max(1L, column));
 }
 
 void ActivateAlarm(MenuState& state, platform::Platform& p) {
