@@ -42,6 +42,7 @@ struct ScreenState {
   }
   static constexpr int Offset(int row, int col) { return ((row - 1) * SCREEN_COLS + (col - 1)) * 2; }
   static ScreenImage BlankImage();  // blanks in 7 on 0
+  bool operator==(const ScreenState&) const = default;
 };
 
 }  // namespace platform

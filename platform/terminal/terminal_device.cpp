@@ -235,6 +235,7 @@ struct TerminalDevice::Impl {
   KeyDecoder decoder;
   ScreenState lastScreen;
   bool havePicture = false;
+  bool upToDate = false;  // the terminal shows lastScreen as it is, at the size known
   TerminalSize size;
   std::size_t bytesSent = 0;
   bool suspended = false;
@@ -276,6 +277,7 @@ void TerminalDevice::Impl::Redraw() {
   FollowSize();
   if (suspended || !havePicture) return;
   WriteAll(presenter.Present(lastScreen, size));
+  upToDate = true;
 }
 
 void TerminalDevice::Impl::ServeWake() {
@@ -289,6 +291,7 @@ void TerminalDevice::Impl::ServeWake() {
     shared.continued = 0;  // back from a stop: the shell may have drawn over us
     size = QuerySize();
     presenter.Invalidate();
+    upToDate = false;
     redraw = true;
   }
   if (redraw) Redraw();
@@ -404,6 +407,8 @@ TerminalDevice::~TerminalDevice() {
 
 void TerminalDevice::Present(const ScreenState& screen) {
   Impl& d = *impl_;
+  // Every wait shows the picture first, and most find it as the one before: nothing to send.
+  if (d.upToDate && !shared.resized && screen == d.lastScreen) return;
   d.lastScreen = screen;
   d.havePicture = true;
   d.Redraw();
@@ -475,6 +480,7 @@ void TerminalDevice::Suspend() {
   shared.suspended = 1;
   d.suspended = true;
   d.presenter.Invalidate();
+  d.upToDate = false;
 }
 
 void TerminalDevice::Resume() {
@@ -490,6 +496,7 @@ void TerminalDevice::Resume() {
   d.TakeModes();
   if (d.mouseOn) d.WriteAll(MOUSE_ON);
   d.presenter.Invalidate();
+  d.upToDate = false;
 }
 
 void TerminalDevice::SetMouse(bool on) {
