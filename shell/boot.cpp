@@ -29,6 +29,7 @@ namespace {
 
 constexpr char BOOT_DRIVE = 'C';
 constexpr const char* HANDOVER_PREFIX = "quorra-cwd-";
+constexpr const char* SHARED_MEMORY_FOLDER = "/dev/shm";
 constexpr const char* DEFAULT_DOS_PATH = "C:\\";
 constexpr const char* BOOT_BATCH = "\\AUTOEXEC.BAT";
 constexpr const char* DOS_PATH_VARIABLE = "QUORRA_PATH";
@@ -107,14 +108,30 @@ void SaveTerminal(ShellState& state) {
   }
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Where the handover file lives. It is emptied before every child and written by many, which
+// costs milliseconds on a disk's file system (ext4 writes out a file emptied and written
+// again) and microseconds in memory: the user's runtime folder (XDG_RUNTIME_DIR, in memory),
+// else TMPDIR as the user set it, else the shared memory folder, else /tmp.
+std::string HandoverFolder() {
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* folder = std::getenv(variable);
+    if (folder != nullptr && folder[0] == '/' && IsFolder(folder)) return folder;
+  }
+  return IsFolder(SHARED_MEMORY_FOLDER) ? SHARED_MEMORY_FOLDER : "/tmp";
+}
+
 // The file children leave their directories in: private to this user, removed at the end.
 void MakeDirectoryFile(ShellState& state) {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder == nullptr || *folder == '\0') folder = "/tmp";
+  const std::string folder = HandoverFolder();
   // Named after this process, so that a later interpreter can clear it if a signal that
   // cannot be caught ends this one.
   platform::RemoveFilesOfDeadProcesses(folder, HANDOVER_PREFIX);
-  std::string name = std::string(folder) + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+  std::string name = folder + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
   // Kept open: each child's directories are read with one call, and what stands under the
   // name later (a FIFO, a link) is never opened.
   const int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -169,11 +186,6 @@ void Prompt(ShellState& state) {
     }
     RunCommandLine(state, line);
   }
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Drives mapped to folders that are not there: a line for each on standard error, naming the

@@ -87,7 +87,7 @@ int ErrorNumberFromErrno(int hostErrno);
 
 enum class OpenMode {
   Input,    // missing: 53
-  Output,   // created or emptied
+  Output,   // created or emptied (the old data go at Close, which leaves only the new)
   Append,   // created if missing; written after the data, over a Ctrl-Z in the last 256 bytes
   Replace,  // as Output, but the old file is replaced only when the new one is complete
 };

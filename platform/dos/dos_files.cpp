@@ -29,8 +29,9 @@ struct Dos::OpenFile {
   std::size_t inLength = 0;
   std::size_t inPos = 0;
   bool inEnd = false;  // the host reported the end of the file
-  // Output, Append, Replace: the bytes not yet written.
+  // Output, Append, Replace: the bytes not yet written, and for Output those written so far.
   std::string out;
+  off_t written = 0;
   // Output, Append, Replace: the data so far is empty or ends with a line end.
   bool atLineStart = true;
 };
@@ -50,22 +51,20 @@ constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 int LastErrorNumber() { return ErrorNumberFromErrno(errno); }
 
-// Writes all bytes, retrying after signals; 0 or the error number.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return LastErrorNumber();
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // Writes what is buffered; the buffer is empty afterwards whatever happened.
 int FlushOut(Dos::OpenFile& file) {
-  const int error = WriteAll(file.fd, file.out);
+  std::string_view data = file.out;
+  int error = 0;
+  while (!data.empty()) {
+    const ssize_t written = write(file.fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      error = LastErrorNumber();
+      break;
+    }
+    file.written += written;
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
   file.out.clear();
   return error;
 }
@@ -273,12 +272,10 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
     if (!file->tempPath.empty()) unlink(file->tempPath.c_str());
     RaiseError(error, where);
   }
-  // Emptied only now that it is known to be a file.
-  if (mode == OpenMode::Output && ftruncate(file->fd, 0) != 0) {
-    const int error = LastErrorNumber();
-    CloseDescriptor(file->fd);
-    RaiseError(error, where);
-  }
+  // Output empties the file at Close instead, where the new data have been written over the
+  // old and the rest is cut off: a file on a disk's file system (ext4) that is emptied and then
+  // written again is written out to the disk at once, and the menu writes AUTOEXE.BAT at every
+  // launch.
   files_[number] = std::move(file);
 }
 
@@ -337,7 +334,10 @@ int Dos::CloseFile(int number) {
   const std::unique_ptr<OpenFile> file = std::move(found->second);
   files_.erase(found);
   if (file->mode != OpenMode::Replace) {
-    const int error = file->mode == OpenMode::Input ? 0 : FlushOut(*file);
+    int error = file->mode == OpenMode::Input ? 0 : FlushOut(*file);
+    // Output: the file holds what was written, and nothing of what it held before, also after
+    // a failed write.
+    if (file->mode == OpenMode::Output && ftruncate(file->fd, file->written) != 0 && error == 0) error = LastErrorNumber();
     const int closeError = CloseDescriptor(file->fd);
     return error != 0 ? error : closeError;
   }

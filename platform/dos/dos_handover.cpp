@@ -24,16 +24,21 @@ std::string DosPathText(const std::vector<std::string>& parts) {
 void WriteHandover(const Environment& env, std::string_view text) {
   const auto file = env.Get(DIRECTORY_FILE_VARIABLE);
   if (!file || file->empty()) return;
-  // Only an existing regular file, emptied once it is known to be one: the variable could
-  // name a device or a pipe.
+  // Only an existing regular file: the variable could name a device or a pipe. The text goes
+  // over what the file held and the rest is cut off after it, which a disk's file system does
+  // without writing the file out at once, as it does for a file emptied and written again.
   int error = 0;
-  const int fd = OpenRegularFile(*file, O_WRONLY | O_NOFOLLOW | O_TRUNC, error);
+  const int fd = OpenRegularFile(*file, O_WRONLY | O_NOFOLLOW, error);
   if (fd < 0) return;
+  off_t size = 0;
   while (!text.empty()) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
+    size += written;
     text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  while (ftruncate(fd, size) != 0 && errno == EINTR) {
   }
   close(fd);
 }

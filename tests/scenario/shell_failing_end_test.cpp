@@ -232,5 +232,21 @@ TEST(HandoverFiles, AreRemovedAtEveryEndAndClearedWhenLeftBehind) {
   EXPECT_EQ(HandoverFiles(drives), std::vector<std::string>{alive});
 }
 
+// The file is emptied and written at every program's end: it lives in the user's runtime
+// folder (in memory) where there is one, else in TMPDIR, else in the shared memory folder.
+TEST(HandoverFiles, LiveInTheUsersRuntimeFolderWhereThereIsOne) {
+  ShellDrives drives;
+  drives.Script("bin/where", "dirname \"$QUORRA_CWD_FILE\"\n");
+  EXPECT_EQ(drives.Line("WHERE").output, drives.Host("tmp") + "\n");
+  std::filesystem::create_directories(drives.Host("run"));
+  drives.extra["XDG_RUNTIME_DIR"] = drives.Host("run");
+  EXPECT_EQ(drives.Line("WHERE").output, drives.Host("run") + "\n");
+  // Not a folder: the next place in turn, and without TMPDIR the shared memory folder.
+  drives.extra["XDG_RUNTIME_DIR"] = drives.Host("run/none");
+  EXPECT_EQ(drives.Line("WHERE").output, drives.Host("tmp") + "\n");
+  drives.extra["TMPDIR"] = "";
+  EXPECT_EQ(drives.Line("WHERE").output, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "\n");
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -65,9 +65,13 @@ TEST_F(DosFilesTest, OutputWritesTextAsIsAndLinesEndInCrLf) {
   dos.EndLine(255);
   dos.Close(1);
   dos.Close(255);
+  temp.Write("C/SUB/GONE.TXT", "all of it goes");
+  dos.Open(2, "SUB\\GONE.TXT", OpenMode::Output);
+  dos.Close(2);
   // A new file gets its DOS name in upper case; an existing one keeps its name and is emptied.
   EXPECT_EQ(temp.Read("C/NEW.TXT"), "ONE\r\nTWO \x1A\xE1");
   EXPECT_EQ(temp.Read("C/Old.Txt"), "\r\n");
+  EXPECT_EQ(temp.Read("C/SUB/GONE.TXT"), "");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW.TXT", "Old.Txt", "SUB"}));
   EXPECT_FALSE(dos.IsOpen(1));
 }
@@ -342,6 +346,16 @@ TEST_F(DosFilesTest, AFullDiskSurfacesAtCloseAtTheLatest) {
   }
   EXPECT_EQ(temp.Read("C/GOOD.TXT"), "kept");
   EXPECT_EQ(temp.Read("C/FULL.TXT"), "1234");
+
+  // A file written anew holds what could be written and nothing of what it held before.
+  temp.Write("C/LONG.TXT", "old data, longer than the room");
+  {
+    const FileSizeLimit full(4);
+    dos.Open(1, "LONG.TXT", OpenMode::Output);
+    dos.Write(1, "new data");
+    EXPECT_EQ(ErrorOf([&] { dos.Close(1); }), err::DISK_FULL);
+  }
+  EXPECT_EQ(temp.Read("C/LONG.TXT"), "new ");
 }
 
 // Only regular files are opened as files: a device, a pipe or a folder behind a name (or a
