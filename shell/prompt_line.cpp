@@ -22,7 +22,6 @@ namespace {
 // DOS's keyboard buffer holds 127 characters of a command; the rest of a longer line is dropped.
 constexpr std::size_t MAX_PROMPT_LINE = 127;
 constexpr std::size_t DEFAULT_COLUMNS = 80;
-constexpr std::size_t READ_CHUNK = 64;
 
 // A line of input that is no terminal, read a byte at a time so that what follows it stays
 // for the programs the line starts.
@@ -216,7 +215,9 @@ PromptRead EditLine(ShellState& state, std::string_view prompt, std::string& lin
       timeoutMs = static_cast<int>(std::max<long long>(
           0, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Now()).count() + 1));
     }
-    char buffer[READ_CHUNK];
+    // A byte at a time, as DOS's keyboard buffer gives its keys: what is typed or pasted after
+    // the line's Enter stays for the next line, or for the program this line starts.
+    char buffer[1];
     const ssize_t got = ReadInputFrom(in, buffer, sizeof buffer, timeoutMs);
     if (got == INPUT_TIMED_OUT) {
       decoder.TimeOut();

@@ -157,6 +157,28 @@ TEST_P(PromptInTerminal, KeepsTheCursorOnWideCharactersAndFindsLinesWithF8) {
   EXPECT_EQ(session->LastState().exitStatus, 0) << session->Report();
 }
 
+TEST_P(PromptInTerminal, KeepsWhatIsTypedAheadForTheNextLineAndForTheProgramItStarts) {
+  QuorraDrive drive;
+  auto session = StartAtThePrompt(drive);
+  ASSERT_TRUE(session);
+  // Two lines pasted at once: both run, in order.
+  ASSERT_TRUE(session->SendText("echo one\recho two\r"));
+  ASSERT_TRUE(session->WaitFor("both lines' output", [](const Screen& s) {
+    const int one = s.RowStartingWith("one");
+    return one > 0 && s.RowStartingWith("two") > one;
+  }));
+  // A line typed before the program that reads it has started is that program's.
+  ASSERT_TRUE(session->SendText("head -n 1\rtyped ahead\r"));
+  ASSERT_TRUE(session->WaitFor("the program's copy of the line", [](const Screen& s) {
+    const int program = s.RowStartingWith("C:\\>head -n 1");
+    const int copy = s.RowStartingWith("typed ahead");
+    return program > 0 && copy == program + 1 && s.Text(copy + 2).starts_with("C:\\>");
+  }));
+  ASSERT_TRUE(session->SendText("EXIT\r"));
+  ASSERT_TRUE(session->WaitForExit());
+  EXPECT_EQ(session->LastState().exitStatus, 0) << session->Report();
+}
+
 INSTANTIATE_TEST_SUITE_P(Terms, PromptInTerminal, testing::Values("tmux-256color", "xterm-256color"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;

@@ -254,7 +254,9 @@ TEST(ShellTypedText, EndsAtF6AsAtCtrlZ) {
     std::string output = shell.Output().substr(from);
     std::erase(output, '\r');
     EXPECT_NE(output.find(c.shown), std::string::npos) << c.command << ": " << output;
-    if (c.file != nullptr) EXPECT_EQ(drives.Read("C/TYPED.TXT").value_or(""), c.file) << c.command;
+    if (c.file != nullptr) {
+      EXPECT_EQ(drives.Read("C/TYPED.TXT").value_or(""), c.file) << c.command;
+    }
     shell.Send("EXIT\r");
     EXPECT_EQ(shell.WaitExit(), 0);
   }
