@@ -210,9 +210,16 @@ struct TerminalDevice::Impl {
     return setting != nullptr && std::string_view(setting) == "off";
   }
 
+  // Writes what is queued, then `bytes`, in one write where the terminal takes it all.
   void WriteAll(std::string_view bytes);
+  // Bytes that go out with the next write: the modes set at the start, and the mouse switched
+  // on, reach the terminal in the first frame's write instead of writes of their own. Every
+  // wait and hand-over sends them first.
+  void Queue(std::string_view bytes) { queued.append(bytes); }
   void FollowSize();
-  void Redraw();
+  // The bytes that bring the terminal to the last screen (none while a child has it).
+  std::string Frame();
+  void Redraw() { WriteAll(Frame()); }
   bool WaitForInput(MonoTime until);
   void ServeWake();
   void InstallSignals();
@@ -225,8 +232,8 @@ struct TerminalDevice::Impl {
   // What our drawing and input expect, also after a child: the modes reset and the keypad
   // transmitting, as curses programs keep it.
   void TakeModes() {
-    WriteAll(TERMINAL_MODES_RESET);
-    WriteAll(keypadTransmit);
+    Queue(TERMINAL_MODES_RESET);
+    Queue(keypadTransmit);
   }
   std::optional<Key> OnScreen(const Key& k) const;
 
@@ -236,6 +243,7 @@ struct TerminalDevice::Impl {
   ScreenState lastScreen;
   bool havePicture = false;
   bool upToDate = false;  // the terminal shows lastScreen as it is, at the size known
+  std::string queued;
   TerminalSize size;
   std::size_t bytesSent = 0;
   bool suspended = false;
@@ -250,6 +258,13 @@ struct TerminalDevice::Impl {
 };
 
 void TerminalDevice::Impl::WriteAll(std::string_view bytes) {
+  std::string joined;
+  if (!queued.empty()) {
+    joined = std::move(queued);
+    queued.clear();
+    joined.append(bytes);
+    bytes = joined;
+  }
   while (!bytes.empty()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n > 0) {
@@ -273,11 +288,11 @@ void TerminalDevice::Impl::FollowSize() {
   size = QuerySize();
 }
 
-void TerminalDevice::Impl::Redraw() {
+std::string TerminalDevice::Impl::Frame() {
   FollowSize();
-  if (suspended || !havePicture) return;
-  WriteAll(presenter.Present(lastScreen, size));
+  if (suspended || !havePicture) return {};
   upToDate = true;
+  return presenter.Present(lastScreen, size);
 }
 
 void TerminalDevice::Impl::ServeWake() {
@@ -391,8 +406,10 @@ TerminalDevice::TerminalDevice(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 TerminalDevice::~TerminalDevice() {
   Impl& d = *impl_;
   if (!d.suspended) {
-    d.Redraw();  // the final frame, at the terminal's present size
-    d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.Release(d.mouseOn));
+    std::string end = d.Frame();  // the final frame, at the terminal's present size
+    end += d.presenter.SettleCursor(d.lastScreen);
+    end += d.Release(d.mouseOn);
+    d.WriteAll(end);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
   }
   shared.active = 0;
@@ -408,7 +425,7 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::Present(const ScreenState& screen) {
   Impl& d = *impl_;
   // Every wait shows the picture first, and most find it as the one before: nothing to send.
-  if (d.upToDate && !shared.resized && screen == d.lastScreen) return;
+  if (d.upToDate && d.queued.empty() && !shared.resized && screen == d.lastScreen) return;
   d.lastScreen = screen;
   d.havePicture = true;
   d.Redraw();
@@ -453,6 +470,7 @@ bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
 
 std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
   Impl& d = *impl_;
+  if (!d.queued.empty()) d.WriteAll({});  // a mode asked for is on before a key is waited for
   for (;;) {
     if (auto k = d.decoder.Next()) {
       if (auto shown = d.OnScreen(*k)) return shown;
@@ -494,7 +512,7 @@ void TerminalDevice::Resume() {
   d.suspended = false;
   d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
   d.TakeModes();
-  if (d.mouseOn) d.WriteAll(MOUSE_ON);
+  if (d.mouseOn) d.Queue(MOUSE_ON);
   d.presenter.Invalidate();
   d.upToDate = false;
 }
@@ -503,7 +521,7 @@ void TerminalDevice::SetMouse(bool on) {
   Impl& d = *impl_;
   if (!d.mouseAvailable || on == d.mouseOn) return;
   d.mouseOn = on;
-  if (!d.suspended) d.WriteAll(on ? MOUSE_ON : MOUSE_OFF);
+  if (!d.suspended) d.Queue(on ? MOUSE_ON : MOUSE_OFF);
 }
 
 // A mouse key in terminal cells as one in cells of the picture (below a row left off, one row

@@ -263,15 +263,17 @@ TEST_F(TerminalDeviceOnPty, MouseReportsAreOnOnlyWhileTheProgramWantsThem) {
     std::string problem;
     std::string beforeOn, whileOn, suspended, resumed;
     std::optional<Key> press, margin;
-    std::size_t total = 0;
+    std::size_t total = 0, sentAtOpen = 0;
     {
       auto device = TerminalDevice::Open(clock, problem);
       if (device) {
+        sentAtOpen = device->BytesSent();
+        device->Present(ScreenState{});  // the first frame, with the modes
         beforeOn = Output(device->BytesSent());
         device->SetMouse(true);
-        whileOn = Output(device->BytesSent()).substr(beforeOn.size());
         Type("\x1b[<0;9;6Mx");  // the left margin
-        margin = device->ReadKey(clock.Now() + 1s);
+        margin = device->ReadKey(clock.Now() + 1s);  // the mode goes out before the wait
+        whileOn = Output(device->BytesSent()).substr(beforeOn.size());
         Type("\x1b[<0;15;8M\x1b[<0;15;8m");
         press = device->ReadKey(clock.Now() + (c.reports ? 1000ms : 200ms));  // none comes when off
         std::size_t mark = device->BytesSent();
@@ -279,6 +281,7 @@ TEST_F(TerminalDeviceOnPty, MouseReportsAreOnOnlyWhileTheProgramWantsThem) {
         suspended = Output(device->BytesSent()).substr(mark);
         mark = device->BytesSent();
         device->Resume();
+        device->Present(ScreenState{});  // the picture again, as the console shows it after a child
         resumed = Output(device->BytesSent()).substr(mark);
         total = device->BytesSent();
       }
@@ -286,10 +289,13 @@ TEST_F(TerminalDeviceOnPty, MouseReportsAreOnOnlyWhileTheProgramWantsThem) {
     const std::string all = Output(total + 6);  // at least the cursor shown again at the end
     RestoreStdio();
     ASSERT_TRUE(problem.empty()) << c.name << ": " << problem;
+    EXPECT_EQ(sentAtOpen, 0u) << c.name << ": the modes go out with the first frame, in its write";
+    EXPECT_TRUE(beforeOn.starts_with("\x1b[4l")) << c.name << ": the modes reset before the picture";
     EXPECT_EQ(beforeOn.find(ON), std::string::npos) << c.name << ": off until the program asks";
     EXPECT_EQ(whileOn == ON, c.reports) << c.name;
     EXPECT_EQ(suspended.find(OFF) != std::string::npos, c.reports) << c.name << ": off for a child";
-    EXPECT_EQ(resumed.ends_with(ON), c.reports) << c.name << ": on again after it, past the modes reset";
+    EXPECT_EQ(resumed.find(ON) != std::string::npos && resumed.find(ON) > resumed.rfind("\x1b[?1000l"), c.reports)
+        << c.name << ": on again after it, past the modes reset";
     EXPECT_EQ(all.rfind(OFF) != std::string::npos && all.rfind(OFF) > all.rfind(ON), c.reports)
         << c.name << ": off at the end";
     if (c.reports) {
@@ -440,9 +446,9 @@ TEST_F(TerminalDeviceOnPty, TheKeypadTransmitsWhileOursAndScreenKeepsTheMouseOff
       auto device = TerminalDevice::Open(clock, problem);
       if (device) {
         device->SetMouse(true);
-        opening = Output(device->BytesSent());
         Type("\x1b[2~");
-        ins = device->ReadKey(clock.Now() + 1s);
+        ins = device->ReadKey(clock.Now() + 1s);  // what was asked for goes out before the wait
+        opening = Output(device->BytesSent());
         Type("\x1b[3~");
         del = device->ReadKey(clock.Now() + 1s);
         std::size_t mark = device->BytesSent();
@@ -450,6 +456,7 @@ TEST_F(TerminalDeviceOnPty, TheKeypadTransmitsWhileOursAndScreenKeepsTheMouseOff
         suspended = Output(device->BytesSent()).substr(mark);
         mark = device->BytesSent();
         device->Resume();
+        device->Present(ScreenState{});
         resumed = Output(device->BytesSent()).substr(mark);
         total = device->BytesSent();
       }
