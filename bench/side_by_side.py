@@ -46,6 +46,50 @@ def bare_program(work):
     return binary
 
 
+RHYTHM_FLOOR_C = r"""
+#include <string.h>
+#include <sys/select.h>
+#include <time.h>
+#include <unistd.h>
+/* The least the start-up rhythm can cost: a frame, then one write of a button's two rows and one
+   timed wait for each of the 60 buttons, at the cues' times (the first wait one tone, the others
+   two: 3/32 tick each), then a key. */
+static long long now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+int main(void) {
+  static char frame[6600], button[100];
+  memset(frame, ' ', sizeof frame);
+  memcpy(frame, "Time", 4);
+  memset(button, '#', sizeof button);
+  const long long tone = (long long)(3.0 / 32 / 18.20648 * 1e9);
+  long long due = now();
+  if (write(1, frame, sizeof frame) < 0) return 1;
+  for (int i = 0; i < 60; ++i) {
+    if (i > 0 && write(1, button, sizeof button) < 0) return 1;
+    due += i == 0 ? tone : 2 * tone;
+    for (long long left; (left = due - now()) > 0;) {
+      struct timeval tv = {left / 1000000000LL, (left % 1000000000LL + 999) / 1000};
+      select(0, NULL, NULL, NULL, &tv);
+    }
+  }
+  char c;
+  return read(0, &c, 1) < 0;
+}
+"""
+
+
+def rhythm_floor_program(work):
+    source = os.path.join(work, "rhythm_floor.c")
+    with open(source, "w") as f:
+        f.write(RHYTHM_FLOOR_C)
+    binary = os.path.join(work, "rhythm_floor")
+    subprocess.run(["cc", "-O2", "-o", binary, source], check=True)
+    return binary
+
+
 def quorra_drive(work, entries):
     drive = os.path.join(work, "C%d" % entries)
     os.makedirs(os.path.join(drive, "UM"))
@@ -279,13 +323,15 @@ def main():
         empty = Program("quorrax, empty menu", [quorrax], drive0,
                         environment(home, dict(sound, QUORRA_DRIVE_C=drive0)), b"Time", RIGHT)
         baseline = Program("bare C program", [bare], home, environment(home), b"x", RIGHT)
+        floor = Program("rhythm floor", [rhythm_floor_program(work)], home, environment(home), b"Time", RIGHT)
 
-        figures = {p.name: {} for p in programs + [empty, baseline]}
+        figures = {p.name: {} for p in programs + [empty, baseline, floor]}
         for _ in range(ROUNDS):
             for p in programs:
                 one_run(p, figures[p.name])
             one_run(empty, figures[empty.name])
             one_run(baseline, figures[baseline.name], keys=False)
+            one_run(floor, figures[floor.name], keys=False)
         for p in programs:
             for _ in range(3):
                 syscall_run(p, figures[p.name])
@@ -301,6 +347,8 @@ def main():
         q["first frame without the buttons (empty menu), ms"] = e["first frame, ms"]
         q["start-up CPU without the buttons (empty menu) over a bare C program's, ms"] = [
             c - bare_cpu for c in e["start-up CPU, ms"]]
+        q["start-up CPU of the rhythm's floor (a C program's frame, 60 writes and 60 waits) over a bare C program's, ms"] = [
+            c - bare_cpu for c in figures[floor.name]["start-up CPU, ms"]]
         report(programs, figures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
