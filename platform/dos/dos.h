@@ -200,6 +200,8 @@ class Dos {
   // 0 when resolved, else the error number. Names must not hold wildcards or bad characters.
   int TryResolve(const DosPath& path, Resolved& out) const;
   Resolved Resolve(std::string_view dosPath, const std::source_location& where) const;
+  // The drive and DOS path of the host working directory, read once; nullopt on no drive.
+  std::optional<DriveMap::Location> WorkingLocation() const;
   // A drive's current directory as components in the host's spelling; false when unmapped.
   bool DriveDirectory(char drive, std::vector<std::string>& parts) const;
   // The same, with the working directory's drive and directory already read.

@@ -61,24 +61,29 @@ void Dos::TakeDirectoryVariables() {
 
 std::map<std::string, std::string> Dos::DirectoryVariables() const {
   std::map<std::string, std::string> variables;
-  const char current = CurrentDrive();
+  const auto here = WorkingLocation();
   for (const auto& [letter, folder] : drives_.Drives()) {
-    if (letter == current) continue;
+    if (here && letter == here->drive) continue;
     std::vector<std::string> parts;
-    DriveDirectory(letter, parts);
+    DriveDirectory(letter, here, parts);
     variables[std::string(DIRECTORY_VARIABLE_PREFIX) + letter] = DosPathText(parts);
   }
   return variables;
 }
 
 std::string Dos::DirectoriesText() const {
-  const char current = CurrentDrive();
+  const auto here = WorkingLocation();
   std::string text;
-  if (current != 0) text += CurrentDirectory() + "\n";
+  if (here) {
+    // "C:\UM" in upper case, as CurrentDirectory gives it.
+    text += std::string{here->drive, ':'};
+    for (const char c : here->dosPath) text += UpperAscii(c);
+    text += "\n";
+  }
   for (const auto& [letter, folder] : drives_.Drives()) {
-    if (letter == current) continue;
+    if (here && letter == here->drive) continue;
     std::vector<std::string> parts;
-    DriveDirectory(letter, parts);
+    DriveDirectory(letter, here, parts);
     text += std::string{letter, ':'} + DosPathText(parts) + "\n";
   }
   return text;
@@ -96,6 +101,10 @@ void Dos::TakeDirectories(std::string_view text) {
     start = end + 1;
   }
   if (lines.empty()) return;
+  // The directories the child was given, handed back as they were: nothing to change.
+  std::string handed;
+  for (const std::string& line : lines) handed += line + "\n";
+  if (handed == DirectoriesText()) return;
   try {
     ChangeDrive(UpperAscii(lines.front()[0]));
   } catch (const DosError&) {

@@ -248,13 +248,15 @@ bool IsDeviceName(std::string_view name) {
 
 bool Dos::Located() const { return CurrentDrive() != 0; }
 
+std::optional<DriveMap::Location> Dos::WorkingLocation() const { return drives_.Locate(CurrentHostDirectory()); }
+
 char Dos::CurrentDrive() const {
-  const auto location = drives_.Locate(CurrentHostDirectory());
+  const auto location = WorkingLocation();
   return location ? location->drive : 0;
 }
 
 bool Dos::DriveDirectory(char drive, std::vector<std::string>& parts) const {
-  return DriveDirectory(drive, drives_.Locate(CurrentHostDirectory()), parts);
+  return DriveDirectory(drive, WorkingLocation(), parts);
 }
 
 bool Dos::DriveDirectory(char drive, const std::optional<DriveMap::Location>& here, std::vector<std::string>& parts) const {
@@ -273,7 +275,7 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
   out = Resolved{};
   // The working directory is read once: the drive and the directory of a relative path.
   std::optional<DriveMap::Location> here;
-  if (path.drive == 0 || !path.absolute) here = drives_.Locate(CurrentHostDirectory());
+  if (path.drive == 0 || !path.absolute) here = WorkingLocation();
   out.drive = path.drive != 0 ? path.drive : (here ? here->drive : 0);
   const auto root = out.drive != 0 ? drives_.Folder(out.drive) : std::nullopt;
   if (!root) return err::INVALID_DRIVE;
