@@ -62,6 +62,14 @@ SignalCleanup signalCleanup;
 
 void OnInterrupt(int) { interruptPending = 1; }
 
+// Whether two sets of terminal modes are the same: flags, line discipline, control characters
+// and speeds.
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 void OnTermination(int signalNumber) {
   if (signalCleanup.terminalFd >= 0) tcsetattr(signalCleanup.terminalFd, TCSANOW, &signalCleanup.saved);
   if (signalCleanup.directoryFile[0] != '\0') unlink(signalCleanup.directoryFile);
@@ -297,12 +305,6 @@ int Run(ShellState& state, const Invocation& invocation, bool firstRun) {
 
 void ChildInterrupts::Ended(int waitStatus) const {
   interruptPending = before_ || (WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGINT) ? 1 : 0;
-}
-
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         a.c_line == b.c_line && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-         cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 void RestoreTerminal(const ShellState& state) {

@@ -41,9 +41,7 @@ struct TerminalState {
   int fd = -1;  // a descriptor of the terminal, -1 when there is none
   termios saved{};
 };
-// Whether two sets of terminal modes are the same (flags, line discipline, control characters
-// and speeds).
-bool SameModes(const termios& a, const termios& b);
+
 
 struct ShellState {
   std::unique_ptr<platform::Dos> dos;
