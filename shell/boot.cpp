@@ -121,28 +121,36 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Where the handover file lives. It is emptied before every child and written by many, which
-// costs milliseconds on a disk's file system (ext4 writes out a file emptied and written
-// again) and microseconds in memory: the user's runtime folder (XDG_RUNTIME_DIR, in memory),
-// else TMPDIR as the user set it, else the shared memory folder, else /tmp.
-std::string HandoverFolder() {
+// Where the handover file may live, in the order tried. It is emptied before every child and
+// written by many, which costs milliseconds on a disk's file system (ext4 writes out a file
+// emptied and written again) and microseconds in memory: the user's runtime folder
+// (XDG_RUNTIME_DIR, in memory), TMPDIR as the user set it, the shared memory folder, /tmp.
+std::vector<std::string> HandoverFolders() {
+  std::vector<std::string> folders;
   for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
     const char* folder = std::getenv(variable);
-    if (folder != nullptr && folder[0] == '/' && IsFolder(folder)) return folder;
+    if (folder != nullptr && folder[0] == '/' && IsFolder(folder)) folders.emplace_back(folder);
   }
-  return IsFolder(SHARED_MEMORY_FOLDER) ? SHARED_MEMORY_FOLDER : "/tmp";
+  if (IsFolder(SHARED_MEMORY_FOLDER)) folders.emplace_back(SHARED_MEMORY_FOLDER);
+  folders.emplace_back("/tmp");
+  return folders;
 }
 
-// The file children leave their directories in: private to this user, removed at the end.
+// The file children leave their directories in: private to this user, removed at the end; in
+// the first folder where it can be made (a runtime folder inherited from another user is not).
 void MakeDirectoryFile(ShellState& state) {
-  const std::string folder = HandoverFolder();
-  // Named after this process, so that a later interpreter can clear it if a signal that
-  // cannot be caught ends this one.
-  platform::RemoveFilesOfDeadProcesses(folder, HANDOVER_PREFIX);
-  std::string name = folder + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
-  // Kept open: each child's directories are read with one call, and what stands under the
-  // name later (a FIFO, a link) is never opened.
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  int fd = -1;
+  std::string name;
+  for (const std::string& folder : HandoverFolders()) {
+    // Named after this process, so that a later interpreter can clear it if a signal that
+    // cannot be caught ends this one.
+    platform::RemoveFilesOfDeadProcesses(folder, HANDOVER_PREFIX);
+    name = folder + "/" + HANDOVER_PREFIX + std::to_string(getpid()) + "-XXXXXX";
+    // Kept open: each child's directories are read with one call, and what stands under the
+    // name later (a FIFO, a link) is never opened.
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) break;
+  }
   if (fd < 0) return;
   state.directoryFd = fd;
   state.directoryFile = name;

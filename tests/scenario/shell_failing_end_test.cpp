@@ -241,8 +241,11 @@ TEST(HandoverFiles, LiveInTheUsersRuntimeFolderWhereThereIsOne) {
   std::filesystem::create_directories(drives.Host("run"));
   drives.extra["XDG_RUNTIME_DIR"] = drives.Host("run");
   EXPECT_EQ(drives.Line("WHERE").output, drives.Host("run") + "\n");
-  // Not a folder: the next place in turn, and without TMPDIR the shared memory folder.
+  // Not a folder, or one where no file can be made (even by root): the next place in turn, and
+  // without TMPDIR the shared memory folder.
   drives.extra["XDG_RUNTIME_DIR"] = drives.Host("run/none");
+  EXPECT_EQ(drives.Line("WHERE").output, drives.Host("tmp") + "\n");
+  drives.extra["XDG_RUNTIME_DIR"] = "/proc";
   EXPECT_EQ(drives.Line("WHERE").output, drives.Host("tmp") + "\n");
   drives.extra["TMPDIR"] = "";
   EXPECT_EQ(drives.Line("WHERE").output, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "\n");
