@@ -142,24 +142,23 @@ Key Console::PollKey(std::chrono::milliseconds maxWait) {
 
 Key Console::WaitKey() {
   for (;;) {
-    Key k = PollKey(std::chrono::duration_cast<std::chrono::milliseconds>(LONG_WAIT));
-    if (!k.empty()) return k;
-  }
-}
-
-std::string Console::WaitKeys(int n) {
-  std::string text;
-  for (int taken = 0; taken < n;) {
     Flush();
     StepPoint();
     if (keys_.empty()) {
       DrainDevice(clock_.Now() + LONG_WAIT);
       continue;
     }
-    const Key k = std::move(keys_.front());
+    Key k = std::move(keys_.front());
     keys_.pop_front();
+    return k;
+  }
+}
+
+std::string Console::WaitKeys(int n) {
+  std::string text;
+  for (int taken = 0; taken < n; ++taken) {
+    const Key k = WaitKey();
     text += IsExtended(k) ? std::string(1, '\0') : k;
-    ++taken;
   }
   return text;
 }
@@ -222,14 +221,7 @@ std::string Console::EditLine(bool newLineAfter) {
     // Trap keys pressed while typing are taken at once, but their routines run after Enter.
     TrapHold hold(*this);
     for (;;) {
-      Flush();
-      StepPoint();
-      if (keys_.empty()) {
-        DrainDevice(clock_.Now() + LONG_WAIT);
-        continue;
-      }
-      const Key k = std::move(keys_.front());
-      keys_.pop_front();
+      const Key k = WaitKey();
       if (k == "\r") break;
       if (k == "\b" || k == key::Extended(key::LEFT)) {
         if (!text.empty()) {

@@ -84,6 +84,8 @@ bool IsDeviceName(std::string_view name);
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The run-time error number for a host errno.
 int ErrorNumberFromErrno(int hostErrno);
+// The host's working directory as it is now; empty when it cannot be read (removed).
+std::string HostWorkingDirectory();
 
 enum class OpenMode {
   Input,    // missing: 53

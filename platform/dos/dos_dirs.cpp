@@ -33,14 +33,6 @@ std::string DosPathText(const std::vector<std::string>& parts) {
   return text.empty() ? "\\" : text;
 }
 
-std::string HostWorkingDirectory() {
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) return {};
-  std::string text = cwd;
-  std::free(cwd);
-  return text;
-}
-
 // rename(2) that never replaces an existing entry, where the file system can promise that.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;

@@ -58,13 +58,6 @@ std::string NormalizeAbsolute(std::string_view path) {
   return normal;
 }
 
-std::string CurrentHostDirectory() {
-  char* cwd = getcwd(nullptr, 0);
-  if (cwd == nullptr) return {};
-  std::string text = cwd;
-  std::free(cwd);
-  return text;
-}
 
 std::string HomeFolder(const Environment& env) {
   const auto home = env.Get("HOME");
@@ -126,6 +119,14 @@ std::vector<std::string> SplitDosPath(std::string_view dosPath) {
 
 }  // namespace
 
+std::string HostWorkingDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return {};
+  std::string text = cwd;
+  std::free(cwd);
+  return text;
+}
+
 // ---- DriveMap ----
 
 std::string DataFolder(const Environment& env) {
@@ -153,7 +154,7 @@ DriveMap DriveMap::FromEnvironment(const Environment& env) {
 
 void DriveMap::Map(char letter, std::string hostFolder) {
   if (!IsDriveLetter(letter) || hostFolder.empty()) return;
-  if (hostFolder.front() != '/') hostFolder = JoinHost(CurrentHostDirectory(), hostFolder);
+  if (hostFolder.front() != '/') hostFolder = JoinHost(HostWorkingDirectory(), hostFolder);
   // Canonical, so that Locate finds the drive of the host working directory; a folder that
   // does not exist (yet) is kept in its plain absolute form.
   if (char* real = realpath(hostFolder.c_str(), nullptr)) {
@@ -248,7 +249,7 @@ bool IsDeviceName(std::string_view name) {
 
 bool Dos::Located() const { return CurrentDrive() != 0; }
 
-std::optional<DriveMap::Location> Dos::WorkingLocation() const { return drives_.Locate(CurrentHostDirectory()); }
+std::optional<DriveMap::Location> Dos::WorkingLocation() const { return drives_.Locate(HostWorkingDirectory()); }
 
 char Dos::CurrentDrive() const {
   const auto location = WorkingLocation();
@@ -350,7 +351,7 @@ std::string Dos::HostPath(std::string_view dosPath, const std::source_location& 
 std::optional<std::string> Dos::HostFolder(std::string_view dosPath, struct stat& info) const {
   // The current directory is the host working directory itself: nothing to match.
   if (dosPath.empty()) {
-    std::string here = CurrentHostDirectory();
+    std::string here = HostWorkingDirectory();
     if (!drives_.Locate(here) || stat(here.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
     return here;
   }
