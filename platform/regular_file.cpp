@@ -23,24 +23,44 @@ std::string ReadFromDescriptor(int fd, std::size_t maxBytes) {
   return text;
 }
 
-int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode) {
-  const bool truncate = (flags & O_TRUNC) != 0;
-  const int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+namespace {
+
+// Opened without blocking, the kind checked on the descriptor; -1 with `error` set otherwise.
+int OpenNonBlocking(const std::string& path, int flags, int& error, mode_t mode, struct stat& info) {
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) {
     error = errno;
     // A FIFO without a reader refuses a non-blocking writer (ENXIO), a folder a writer (EISDIR).
-    struct stat info {};
     if ((error == ENXIO || error == EISDIR) && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
       error = NOT_A_REGULAR_FILE;
     }
     return -1;
   }
-  struct stat info {};
   if (fstat(fd, &info) != 0) {
     error = errno;
   } else if (!S_ISREG(info.st_mode)) {
     error = NOT_A_REGULAR_FILE;
-  } else if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+}  // namespace
+
+int OpenRegularFileToRead(const std::string& path, int& error, struct stat& info, int flags) {
+  const int fd = OpenNonBlocking(path, O_RDONLY | flags, error, 0, info);
+  if (fd >= 0) error = 0;
+  return fd;
+}
+
+int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  struct stat info {};
+  const int fd = OpenNonBlocking(path, flags & ~O_TRUNC, error, mode, info);
+  if (fd < 0) return -1;
+  if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
     error = EACCES;  // read-only, as DOS's attribute is, whoever runs
   } else if ((truncate && info.st_size != 0 && ftruncate(fd, 0) != 0) ||
              fcntl(fd, F_SETFL, flags & ~(O_TRUNC | O_NONBLOCK)) != 0) {

@@ -4,6 +4,7 @@
 // read, written or truncated.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -21,6 +22,10 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // permission is read-only, as under DOS: never opened for writing, whoever runs.
 // -1 when it cannot be opened, with the host's errno or NOT_A_REGULAR_FILE in `error`.
 int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode = 0666);
+
+// The same check for reading only: the descriptor is left non-blocking (which changes nothing
+// for a regular file), `info` is what fstat said of it, and `flags` may add O_NOFOLLOW.
+int OpenRegularFileToRead(const std::string& path, int& error, struct stat& info, int flags = 0);
 
 // What `fd` holds from where it stands, read until its end or an error (EINTR retried), and
 // no more reads once `maxBytes` are in: the last read may take up to a buffer beyond them.

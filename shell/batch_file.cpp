@@ -2,7 +2,6 @@
 // at the offset for every line.
 #include "shell/batch_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos/dos.h"
+#include "platform/regular_file.h"
 #include "platform/text/text_encoding.h"
 
 namespace shell {
@@ -67,16 +67,12 @@ bool BatchFile::Current(int& error) {
     Close();
   }
   // Never blocks (a FIFO put in its place), and anything but a regular file is refused before
-  // a byte of it is read. The descriptor is this program's own, read with pread only: its
-  // non-blocking mode changes nothing for a regular file and is left as it is.
-  const int fd = open(hostPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // a byte of it is read.
+  int openError = 0;
+  const int fd = platform::OpenRegularFileToRead(hostPath_, openError, info);
   if (fd < 0) {
-    error = platform::ErrorNumberFromErrno(errno);
-    return false;
-  }
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = platform::err::ACCESS_DENIED;
-    close(fd);
+    error = openError == platform::NOT_A_REGULAR_FILE ? platform::err::ACCESS_DENIED
+                                                      : platform::ErrorNumberFromErrno(openError);
     return false;
   }
   fd_ = fd;

@@ -18,11 +18,11 @@ constexpr const char* HISTORY_NAME = "/history";
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return lines;
+  int error = 0;
   struct stat info {};
-  std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = platform::ReadFromDescriptor(fd);
+  const int fd = platform::OpenRegularFileToRead(path, error, info, O_NOFOLLOW);
+  if (fd < 0) return lines;
+  const std::string text = platform::ReadFromDescriptor(fd);
   close(fd);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
