@@ -49,11 +49,11 @@ FoundCommand Classify(const ShellState& state, const std::string& host, bool lis
 // The host names to try for a DOS name, as the DOS layer resolves names: the exact spelling
 // when it is there, else the first in name order that equals it without regard to case.
 // (Where the folder cannot be listed: the name as written, then in lower case.)
-std::vector<std::string> DosCandidates(const HostFolderCache::Names& names, const std::string& name) {
-  std::vector<std::string> matching = names.Matching(name);
-  if (!names.Listed() || matching.size() < 2) return matching;
-  if (std::find(matching.begin(), matching.end(), name) != matching.end()) return {name};
-  return {*std::min_element(matching.begin(), matching.end())};
+std::vector<std::string> DosCandidates(const platform::FolderListings::Names& names, const std::string& name) {
+  if (!names.Listed()) return names.Matching(name);
+  std::string entry = names.Entry(name);
+  if (entry.empty()) return {};
+  return {std::move(entry)};
 }
 
 // In one DOS folder ("" for the current directory): the name as given when it has an
@@ -65,7 +65,7 @@ FoundCommand FindInFolder(ShellState& state, const std::string& folder, const st
   struct stat info {};
   const std::optional<std::string> hostFolder = state.dos->HostFolder(FolderText(folder), info);
   if (!hostFolder) return {};
-  const HostFolderCache::Names* names = state.hostFolders.Folder(*hostFolder, &info);
+  const platform::FolderListings::Names* names = state.dos->Listings().Folder(*hostFolder, &info);
   if (names == nullptr) return {};
   const bool hasExtension = name.find('.') != std::string::npos;
   for (const char* extension : EXTENSION_ORDER) {
@@ -82,10 +82,9 @@ FoundCommand FindInFolder(ShellState& state, const std::string& folder, const st
 // A host program in a host folder whose name equals `word` without regard to case: the name
 // as written first, then in lower case, then the first of the others in name order.
 std::optional<std::string> FindInHostFolder(ShellState& state, const std::string& folder, const std::string& word) {
-  const HostFolderCache::Names* listing = state.hostFolders.Folder(folder);
+  const platform::FolderListings::Names* listing = state.dos->Listings().Folder(folder);
   if (listing == nullptr) return std::nullopt;
   std::vector<std::string> names = listing->Matching(word);
-  std::sort(names.begin(), names.end());
   std::string lower = word;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == lower; });

@@ -17,7 +17,6 @@
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "shell/batch_file.h"
-#include "shell/host_folders.h"
 #include "shell/parser.h"
 
 namespace platform {
@@ -51,7 +50,6 @@ struct ShellState {
   // names), so a lookup without regard to case need not walk the whole environment.
   std::vector<std::string> otherCaseNames;
   std::optional<std::string> hostSearchPath;  // the host's PATH, for host programs and children
-  HostFolderCache hostFolders;                // the names in its folders
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
   int directoryFd = -1;                       // that file, open from its making to the end

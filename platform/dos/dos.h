@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/control.h"
+#include "platform/dos/folder_listings.h"
 #include "platform/environment.h"
 
 namespace platform {
@@ -120,6 +121,8 @@ class Dos {
   // says of it from the resolution itself; nullopt when it names no folder. Never throws.
   std::optional<std::string> HostFolder(std::string_view dosPath, struct stat& info) const;
   char CurrentDrive() const;
+  // The host folders' listings this DOS reads its names from, for lookups of its users.
+  FolderListings& Listings() const { return listings_; }
 
   // ---- Files (dos_files.cpp) ----
   // Numbers 1-255 (else 52; in use: 55). A folder, or a read-only file (no write permission
@@ -220,6 +223,7 @@ class Dos {
   // The current directory ("\UM", host spelling) of the drives that are not current.
   std::map<char, std::string> driveDirs_;
   std::map<int, std::unique_ptr<OpenFile>> files_;
+  mutable FolderListings listings_;
   std::vector<std::string> findResults_;
   std::size_t findNext_ = 0;
   bool batchEndOnExit_ = false;

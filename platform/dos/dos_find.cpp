@@ -1,6 +1,5 @@
 // Directory search: DOS wildcard matching of names and extensions, find first and find next
 // over the normal files of a folder, in name order.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -77,25 +76,25 @@ std::string Dos::FindFirst(std::string_view pattern, const std::source_location&
   const int error = TryResolve(folderPath, folder);
   if (error == err::INVALID_DRIVE || error == err::BAD_NAME) RaiseError(error, where);
   if (error != 0 || !folder.isDirectory) return {};
-  DIR* dir = opendir(folder.hostPath.c_str());
-  if (dir == nullptr) return {};
+  const FolderListings::Names* listing = listings_.Folder(folder.hostPath, &folder.info);
+  if (listing == nullptr || !listing->Listed()) return {};
   const bool wildcards = HasWildcard(namePattern);
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (wildcards ? WildcardMatch(namePattern, name) : EqualIgnoringCase(namePattern, name)) names.emplace_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  if (!wildcards && !names.empty()) {
+  if (wildcards) {
+    for (std::string& name : listing->All()) {
+      if (WildcardMatch(namePattern, name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+  } else if (std::string entry = listing->Entry(namePattern); !entry.empty()) {
     // The one file the name stands for, as paths resolve it: the exact spelling, else the first.
-    const auto exact = std::find(names.begin(), names.end(), namePattern);
-    names = {exact != names.end() ? *exact : names.front()};
+    names.push_back(std::move(entry));
   }
   for (const std::string& name : names) {
     // Names beginning with a dot are hidden files; folders and devices are not normal files.
-    if (name.front() != '.' && IsRegularFile(folder.hostPath, name)) findResults_.push_back(name);
+    // The listing tells a regular file itself; a link is followed.
+    if (name.front() != '.' && (listing->IsRegularFile(name) || IsRegularFile(folder.hostPath, name))) {
+      findResults_.push_back(name);
+    }
   }
   return FindNext();
 }

@@ -76,29 +76,34 @@ void MakeFolders(const std::string& path) {
 }
 
 // The entry of `folder` that a DOS name stands for: the exact spelling when it exists, else
-// the first entry in name order that equals it without regard to case. `linkInfo` gets the
-// entry's lstat when the exact spelling was found.
-std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name,
-                                      std::optional<struct stat>& linkInfo) {
+// the first entry in name order that equals it without regard to case. `folderInfo` is what
+// stat(2) said of the folder; `linkInfo` gets the entry's lstat where it was taken. A listing
+// of the folder that still holds answers without a look at the folder; else the exact spelling
+// is tried first, and the folder listed only when it is not there.
+std::optional<std::string> MatchEntry(FolderListings& listings, const std::string& folder, const struct stat& folderInfo,
+                                      const std::string& name, std::optional<struct stat>& linkInfo) {
   linkInfo.reset();
-  if (struct stat info {}; lstat(JoinHost(folder, name).c_str(), &info) == 0) {
+  struct stat info {};
+  if (const FolderListings::Names* kept = listings.Kept(folder, folderInfo)) {
+    std::string entry = kept->Entry(name);
+    if (entry.empty()) return std::nullopt;
+    if (lstat(JoinHost(folder, entry).c_str(), &info) == 0) {
+      linkInfo = info;
+      return entry;
+    }
+  }
+  if (lstat(JoinHost(folder, name).c_str(), &info) == 0) {
     linkInfo = info;
     return name;
   }
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> match;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view entryName = entry->d_name;
-    if (entryName == "." || entryName == "..") continue;
-    if (EqualIgnoringCase(entryName, name) && (!match || entryName < *match)) match = std::string(entryName);
-  }
-  closedir(dir);
-  return match;
+  const FolderListings::Names* names = listings.Folder(folder, &folderInfo);
+  if (names == nullptr) return std::nullopt;
+  std::string entry = names->Entry(name);
+  if (entry.empty()) return std::nullopt;
+  return entry;
 }
 
-bool IsFolder(const std::string& hostPath) {
-  struct stat info {};
+bool IsFolder(const std::string& hostPath, struct stat& info) {
   return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -178,7 +183,8 @@ bool DriveMap::CreateFolder(char letter) const {
   const auto folder = Folder(letter);
   if (!folder) return false;
   MakeFolders(*folder);
-  return IsFolder(*folder);
+  struct stat info {};
+  return IsFolder(*folder, info);
 }
 
 std::optional<std::string> DriveMap::Folder(char letter) const {
@@ -304,9 +310,10 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
   // the root itself is what its stat above saw.
   std::optional<struct stat> linkInfo;
   if (names.empty()) linkInfo = rootInfo;
+  struct stat folderInfo = rootInfo;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool last = i + 1 == names.size();
-    const auto entry = MatchEntry(folder, names[i], linkInfo);
+    const auto entry = MatchEntry(listings_, folder, folderInfo, names[i], linkInfo);
     if (!entry && !last) return err::PATH_NOT_FOUND;
     // A name that is not there yet is spelled as DOS stores names, in upper case: what a
     // program creates under it is X.BAT or MENU.DAT on the host too.
@@ -314,8 +321,11 @@ int Dos::TryResolve(const DosPath& path, Resolved& out) const {
     out.parentHost = folder;
     out.hostPath = JoinHost(folder, out.parts.back());
     if (!last) {
-      const bool plainFolder = linkInfo && S_ISDIR(linkInfo->st_mode);
-      if (!plainFolder && !IsFolder(out.hostPath)) return err::PATH_NOT_FOUND;
+      if (linkInfo && S_ISDIR(linkInfo->st_mode)) {
+        folderInfo = *linkInfo;
+      } else if (!IsFolder(out.hostPath, folderInfo)) {
+        return err::PATH_NOT_FOUND;
+      }
       folder = out.hostPath;
     }
   }

@@ -1,9 +1,11 @@
 // Drive map, DOS path parsing and resolution, the current drive and the current directory of
 // each drive, on real temporary folders.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -249,6 +251,40 @@ TEST_F(DosPathsTest, ResolvesDosPathsWithoutRegardToCase) {
       EXPECT_EQ(host, root + "/" + rc.hostPath) << rc.dosPath;
     }
   }
+}
+
+// The folders' names are read once and kept while the folders stay as they were: every change
+// to a folder after that (a name added, removed, or spelled anew) shows at the next lookup.
+TEST_F(DosPathsTest, ResolutionFollowsEveryChangeToAFolderWhoseNamesWereReadBefore) {
+  const auto age = [](const std::string& folder) {
+    const timespec longAgo[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), longAgo, 0), 0) << folder;
+  };
+  const auto resolved = [&](const char* dosPath) {
+    std::string host;
+    const int error = ErrorOf([&] { host = dos.HostPath(dosPath); });
+    return error != 0 ? "error " + std::to_string(error) : host.substr(root.size() + 1);
+  };
+  for (const char* folder : {"/C", "/C/Case", "/C/Um", "/C/Um/Docs"}) age(root + folder);
+  for (int pass = 0; pass < 2; ++pass) {  // the first reads the folders, the second uses what it read
+    EXPECT_EQ(resolved("\\NOTES.TXT"), "C/notes.txt");
+    EXPECT_EQ(resolved("\\CASE\\Abc.Txt"), "C/Case/ABC.txt");
+    EXPECT_EQ(resolved("\\UM\\DOCS\\MISSING.TXT"), "C/Um/Docs/MISSING.TXT");
+    EXPECT_EQ(resolved("\\NOPE\\X.TXT"), "error 76");
+  }
+  std::filesystem::rename(c + "/notes.txt", c + "/Notes.Txt");
+  temp.Write("C/Case/Abc.Txt", "exact");
+  temp.Write("C/Um/Docs/missing.txt", "there now");
+  std::filesystem::create_directory(c + "/Nope");
+  EXPECT_EQ(resolved("\\NOTES.TXT"), "C/Notes.Txt");
+  EXPECT_EQ(resolved("\\CASE\\Abc.Txt"), "C/Case/Abc.Txt");
+  EXPECT_EQ(resolved("\\UM\\DOCS\\MISSING.TXT"), "C/Um/Docs/missing.txt");
+  EXPECT_EQ(resolved("\\NOPE\\X.TXT"), "C/Nope/X.TXT");
+  std::filesystem::remove(c + "/Case/ABC.txt");
+  std::filesystem::remove(c + "/Case/Abc.Txt");
+  EXPECT_EQ(resolved("\\CASE\\ABC.TXT"), "C/Case/abc.TXT");
+  EXPECT_EQ(dos.FindFirst("\\CASE\\*.*"), "abc.TXT");
+  EXPECT_EQ(dos.FindNext(), "");
 }
 
 TEST_F(DosPathsTest, ErrorsCarryThePlaceOfTheFailingCall) {

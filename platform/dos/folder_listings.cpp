@@ -1,33 +1,34 @@
-// The host folder cache: a folder's listing, by names folded to lower case, kept while the
+// The folder listings: a folder's listing, by the capitals of its names, kept while the
 // folder's modification time stays what it was (adding, removing or renaming a name changes
 // it). The kernel stamps that time from its coarse clock, which moves once a tick (a few
 // milliseconds), and file systems without fractions of a second keep whole seconds (FAT two):
 // a change within the same step as a listing may leave the time as it was. So a listing is
 // kept only when it was read a safe step after the folder's time; one read sooner is used once
 // and read again the next time.
-#include "shell/host_folders.h"
+#include "platform/dos/folder_listings.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 
-namespace shell {
+#include "platform/text/character_properties.h"
+
+namespace platform {
 namespace {
 
 constexpr std::int64_t NANOSECONDS = 1'000'000'000;
 // Where the times have no fractions of a second: two seconds, as FAT stamps them.
 constexpr std::int64_t WHOLE_SECONDS_STEP = 2 * NANOSECONDS;
 constexpr std::size_t LISTING_BUFFER = 32 * 1024;
-
-std::string Folded(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+// Folders kept at most; past that the listings start afresh, so that a long run over many
+// folders does not hold them all.
+constexpr std::size_t MOST_FOLDERS = 64;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -49,9 +50,24 @@ std::int64_t SafeStep(const timespec& modified) {
   return tick > 0 ? 2 * tick : WHOLE_SECONDS_STEP;
 }
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 }  // namespace
 
-const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder, const struct stat* known) {
+const FolderListings::Names* FolderListings::Kept(const std::string& folder, const struct stat& known) const {
+  if (!S_ISDIR(known.st_mode)) return nullptr;
+  const auto found = listings_.find(folder);
+  if (found == listings_.end() || !found->second.settled_ || !SameTime(found->second.modified_, known.st_mtim)) {
+    return nullptr;
+  }
+  return &found->second;
+}
+
+const FolderListings::Names* FolderListings::Folder(const std::string& folder, const struct stat* known) {
   struct stat info {};
   if (known != nullptr) {
     info = *known;
@@ -62,8 +78,9 @@ const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder,
     listings_.erase(folder);
     return nullptr;
   }
+  if (const Names* kept = Kept(folder, info)) return kept;
+  if (listings_.size() >= MOST_FOLDERS && !listings_.contains(folder)) listings_.clear();
   Names& names = listings_[folder];
-  if (names.settled_ && SameTime(names.modified_, info.st_mtim)) return &names;
   names = Names{};
   names.modified_ = info.st_mtim;
   // The clock is read before the names: whatever changes after it is either in the listing or
@@ -87,32 +104,56 @@ const HostFolderCache::Names* HostFolderCache::Folder(const std::string& folder,
     }
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      names.byFolded_[Folded(entry->d_name)].push_back({entry->d_name, entry->d_type});
       at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      names.byCapitals_[CapitalsOf(name)].push_back({std::string(name), entry->d_type});
     }
   }
   close(fd);
+  for (auto& [capitals, items] : names.byCapitals_) {
+    std::sort(items.begin(), items.end(), [](const Names::Item& a, const Names::Item& b) { return a.name < b.name; });
+  }
   return &names;
 }
 
-std::vector<std::string> HostFolderCache::Names::Matching(const std::string& word) const {
+std::vector<std::string> FolderListings::Names::Matching(std::string_view name) const {
   // A folder that may be searched but not listed: the name as written and in lower case.
-  if (!listed_) return {word, Folded(word)};
-  const auto found = byFolded_.find(Folded(word));
+  if (!listed_) {
+    std::vector<std::string> names{std::string(name)};
+    if (std::string lower = LowerAscii(name); lower != name) names.push_back(std::move(lower));
+    return names;
+  }
   std::vector<std::string> names;
-  if (found != byFolded_.end()) {
-    for (const Entry& entry : found->second) names.push_back(entry.name);
+  const auto found = byCapitals_.find(CapitalsOf(name));
+  if (found != byCapitals_.end()) {
+    for (const Item& item : found->second) names.push_back(item.name);
   }
   return names;
 }
 
-bool HostFolderCache::Names::IsRegularFile(const std::string& name) const {
-  const auto found = byFolded_.find(Folded(name));
-  if (found == byFolded_.end()) return false;
-  for (const Entry& entry : found->second) {
-    if (entry.name == name) return entry.type == DT_REG;
+std::string FolderListings::Names::Entry(std::string_view name) const {
+  const std::vector<std::string> names = Matching(name);
+  if (!listed_ || names.empty()) return {};
+  const auto exact = std::find(names.begin(), names.end(), name);
+  return exact != names.end() ? *exact : names.front();
+}
+
+std::vector<std::string> FolderListings::Names::All() const {
+  std::vector<std::string> names;
+  for (const auto& [capitals, items] : byCapitals_) {
+    for (const Item& item : items) names.push_back(item.name);
+  }
+  return names;
+}
+
+bool FolderListings::Names::IsRegularFile(std::string_view name) const {
+  const auto found = byCapitals_.find(CapitalsOf(name));
+  if (found == byCapitals_.end()) return false;
+  for (const Item& item : found->second) {
+    if (item.name == name) return item.type == DT_REG;
   }
   return false;
 }
 
-}  // namespace shell
+}  // namespace platform
