@@ -34,6 +34,9 @@ struct Dos::OpenFile {
   off_t written = 0;
   // Output, Append, Replace: the data so far is empty or ends with a line end.
   bool atLineStart = true;
+  // Append: the end of the old data not looked at yet (a Ctrl-Z there goes at the first write,
+  // so that a file opened and closed again stays as it was).
+  bool tailPending = false;
 };
 
 namespace {
@@ -129,34 +132,37 @@ int Peek(Dos::OpenFile& file, const std::source_location& where) {
   return static_cast<unsigned char>(file.in[file.inPos]);
 }
 
-// Append: after the data, cut at a Ctrl-Z found in the last 256 bytes. Descriptor or -1;
-// `atLineStart` tells whether the data left ends with a line end (or is empty).
-int OpenForAppend(const std::string& path, bool exists, bool& atLineStart) {
-  atLineStart = true;
-  int fd = OpenForWriting(path, exists, O_RDWR | O_APPEND);
+// Append: opened to write after the data. Descriptor or -1; `tailPending` tells whether the end
+// of the old data is still to be looked at (not where the file may be written but not read).
+int OpenForAppend(const std::string& path, bool exists, bool& tailPending) {
+  tailPending = true;
+  const int fd = OpenForWriting(path, exists, O_RDWR | O_APPEND);
+  if (fd >= 0 || errno != EACCES) return fd;
   // A file that may be written but not read gets its data appended without the Ctrl-Z check.
-  if (fd < 0 && errno == EACCES) return OpenForWriting(path, exists, O_WRONLY | O_APPEND);
-  if (fd < 0) return -1;
-  const off_t size = lseek(fd, 0, SEEK_END);
+  tailPending = false;
+  return OpenForWriting(path, exists, O_WRONLY | O_APPEND);
+}
+
+// Append, before the first write: the data end at a Ctrl-Z found in the last 256 bytes, which
+// is cut off with what follows it; `atLineStart` from what is left. 0 or the error number.
+int SettleAppendTail(Dos::OpenFile& file) {
+  if (!file.tailPending) return 0;
+  file.tailPending = false;
+  const off_t size = lseek(file.fd, 0, SEEK_END);
+  if (size < 0) return LastErrorNumber();
   const off_t from = std::max<off_t>(0, size - APPEND_SCAN_BYTES);
   char tail[APPEND_SCAN_BYTES];
-  ssize_t got = -1;
-  if (size >= 0) {
-    do {
-      got = pread(fd, tail, static_cast<std::size_t>(size - from), from);
-    } while (got < 0 && errno == EINTR);
-  }
-  if (got >= 0) {
-    const char* end = tail + got;
-    const char* ctrlZ = std::find(static_cast<const char*>(tail), end, CTRL_Z);
-    if (ctrlZ != tail) atLineStart = ctrlZ[-1] == '\n' || ctrlZ[-1] == '\r';
-    else if (from > 0) atLineStart = false;  // a Ctrl-Z 256 bytes from the end: data before it
-    if (ctrlZ == end || ftruncate(fd, from + (ctrlZ - tail)) == 0) return fd;
-  }
-  const int saved = errno;
-  close(fd);
-  errno = saved;
-  return -1;
+  ssize_t got;
+  do {
+    got = pread(file.fd, tail, static_cast<std::size_t>(size - from), from);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return LastErrorNumber();
+  const char* end = tail + got;
+  const char* ctrlZ = std::find(static_cast<const char*>(tail), end, CTRL_Z);
+  if (ctrlZ != tail) file.atLineStart = ctrlZ[-1] == '\n' || ctrlZ[-1] == '\r';
+  else if (from > 0) file.atLineStart = false;  // a Ctrl-Z 256 bytes from the end: data before it
+  if (ctrlZ != end && ftruncate(file.fd, from + (ctrlZ - tail)) != 0) return LastErrorNumber();
+  return 0;
 }
 
 // Replace: a new hidden file next to the target. Descriptor or -1.
@@ -238,7 +244,7 @@ void Dos::Open(int number, std::string_view path, OpenMode mode, const std::sour
       file->fd = OpenForWriting(target.hostPath, target.exists, O_WRONLY);
       break;
     case OpenMode::Append:
-      file->fd = OpenForAppend(target.hostPath, target.exists, file->atLineStart);
+      file->fd = OpenForAppend(target.hostPath, target.exists, file->tailPending);
       break;
     case OpenMode::Replace: {
       struct stat old {};
@@ -308,6 +314,7 @@ bool Dos::AtEnd(int number, const std::source_location& where) {
 void Dos::Write(int number, std::string_view text, const std::source_location& where) {
   OpenFile& file = File(number, where);
   if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  if (const int error = SettleAppendTail(file); error != 0) RaiseError(error, where);
   file.out.append(text);
   if (!text.empty()) file.atLineStart = text.back() == '\n' || text.back() == '\r';
   if (file.out.size() < WRITE_BUFFER_BYTES || file.inPlace) return;
@@ -325,6 +332,7 @@ void Dos::EndLine(int number, const std::source_location& where) { Write(number,
 bool Dos::AtLineStart(int number, const std::source_location& where) {
   OpenFile& file = File(number, where);
   if (file.mode == OpenMode::Input) RaiseError(err::BAD_FILE_MODE, where);
+  if (const int error = SettleAppendTail(file); error != 0) RaiseError(error, where);
   return file.atLineStart;
 }
 

@@ -221,6 +221,20 @@ TEST_F(DosFilesTest, AppendWritesAfterTheDataOverACtrlZInTheLast256Bytes) {
   EXPECT_EQ(temp.Read("C/SUB/NEW.LOG"), "FIRST");
 }
 
+// Opened for appending and closed at once, as the menu makes sure its alarm file exists: an
+// existing file stays exactly as it was, a Ctrl-Z at its end too; a missing one is made empty.
+TEST_F(DosFilesTest, AFileOpenedToAppendAndClosedWithoutWritingStaysAsItWas) {
+  for (const std::string before : {"A\r\n", "A\r\n\x1A", "A\r\n\x1A\x1A junk after the end", ""}) {
+    temp.Write("C/ALARMX.DAT", before);
+    dos.Open(1, "alarmx.dat", OpenMode::Append);
+    dos.Close(1);
+    EXPECT_EQ(temp.Read("C/ALARMX.DAT"), before) << testing::PrintToString(before);
+  }
+  dos.Open(1, "SUB\\NEW.DAT", OpenMode::Append);
+  dos.Close(1);
+  EXPECT_EQ(temp.Read("C/SUB/NEW.DAT"), "");
+}
+
 TEST_F(DosFilesTest, ReplacePutsTheNewFileInPlaceOnlyAtClose) {
   temp.Write("C/MENU.DAT", "OLD\r\n");
   chmod((c + "/MENU.DAT").c_str(), 0640);
