@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -60,7 +61,11 @@ struct SignalCleanup {
 };
 SignalCleanup signalCleanup;
 
-void OnInterrupt(int) { interruptPending = 1; }
+// Each handler begins with SignalIsOurs: in a child between vfork and execve, which shares
+// this program's memory, the signal does what its default does to the child and nothing here.
+void OnInterrupt(int signalNumber) {
+  if (platform::SignalIsOurs(signalNumber)) interruptPending = 1;
+}
 
 // Whether two sets of terminal modes are the same: flags, line discipline, control characters
 // and speeds.
@@ -71,13 +76,19 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 void OnTermination(int signalNumber) {
+  if (!platform::SignalIsOurs(signalNumber)) return;
   if (signalCleanup.terminalFd >= 0) tcsetattr(signalCleanup.terminalFd, TCSANOW, &signalCleanup.saved);
   if (signalCleanup.directoryFile[0] != '\0') unlink(signalCleanup.directoryFile);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
 }
 
+// The handled signals need no reset in a child (SignalIsOurs); SIGQUIT, ignored, does.
+constexpr std::uint64_t SELF_CHECKING_SIGNALS =
+    platform::SignalBit(SIGINT) | platform::SignalBit(SIGTERM) | platform::SignalBit(SIGHUP);
+
 void InstallSignals() {
+  platform::ServeSignalsInThisProcess();
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnInterrupt;  // no SA_RESTART: a read at the prompt ends with EINTR
@@ -397,8 +408,9 @@ int Main(int argc, char** argv) {
   MakeDirectoryFile(state);
   InstallSignals();
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  // No handler is set or taken away after this: the children's list holds from here on.
-  state.childSignals = platform::SignalsForChildren();
+  // No handler is set or taken away after this, nor the mask changed but for moments without a
+  // child: the children's list holds from here on.
+  state.childSignals = platform::SignalsForChildren(SELF_CHECKING_SIGNALS);
 
   status = Run(state, *invocation, firstRun);
 

@@ -246,7 +246,7 @@ void RunDosProgram(ShellState& state, const std::string& hostPath, std::string_v
   if (run.video == platform::DosboxVideo::Window) PrintError(program + " is running in DOSBox's window");
 
   RestoreTerminal(state);
-  run.signalsToDefault = state.childSignals;
+  run.childSignals = state.childSignals;
   const ChildInterrupts interrupts;
   const platform::DosboxEnd end = platform::RunDosbox(run);
   if (end.spawnError == 0 && end.setupError.empty()) interrupts.Ended(end.status);

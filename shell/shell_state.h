@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos/child_process.h"
 #include "platform/dos/dos.h"
 #include "platform/environment.h"
 #include "shell/batch_file.h"
@@ -53,9 +54,9 @@ struct ShellState {
   std::string selfPath;                       // this program: COMSPEC of every child
   std::string directoryFile;                  // where children leave their directories
   int directoryFd = -1;                       // that file, open from its making to the end
-  // The signals children get back at their default action: those this program handles or
-  // ignores, read once they are set (nullopt: read before each child).
-  std::optional<std::uint64_t> childSignals;
+  // What children's starts do to their signals, read once this program's are set (nullopt:
+  // read before each child).
+  std::optional<platform::ChildSignals> childSignals;
   mode_t fileMask = 022;                      // the host's umask, for copied files
 
   bool echoOn = true;

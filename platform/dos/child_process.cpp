@@ -1,9 +1,10 @@
 // A child program started with vfork and execve and waited for. The child shares this
-// program's memory until its execve, so every signal is blocked across the vfork and the
-// child gives back to their default action only the signals that have a handler here (no
-// handler of ours may run in it) or that a program expects at their default and this one
-// ignores; the kernel's list of them (/proc/self/status), or the caller's own, replaces a
-// sigaction call for every signal number, which is what posix_spawn does.
+// program's memory until its execve, so no handler of ours may do its work in it: a handler
+// that begins with SignalIsOurs ends the child as the default action would; any other handled
+// signal is put back to its default in the child, with every signal blocked across the vfork.
+// The signals a program expects at their default and this one ignores are put back too. The
+// kernel's list of dispositions (/proc/self/status), or the caller's own, replaces a sigaction
+// call for every signal number, which is what posix_spawn does.
 #include "platform/dos/child_process.h"
 
 #include <fcntl.h>
@@ -24,8 +25,6 @@ namespace {
 constexpr int DEFAULT_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int HIGHEST_SIGNAL = 64;
 
-std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
-
 std::optional<std::uint64_t> HexField(const char* text, const char* name) {
   const char* at = std::strstr(text, name);
   if (at == nullptr) return std::nullopt;
@@ -40,7 +39,7 @@ std::optional<std::uint64_t> HexField(const char* text, const char* name) {
 
 }  // namespace
 
-std::optional<std::uint64_t> SignalsForChildren() {
+std::optional<ChildSignals> SignalsForChildren(std::uint64_t selfChecking) {
   const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   char text[4096];
@@ -51,11 +50,36 @@ std::optional<std::uint64_t> SignalsForChildren() {
   }
   close(fd);
   text[size] = '\0';
-  const auto ignored = HexField(text, "\nSigIgn:"), caught = HexField(text, "\nSigCgt:");
-  if (!ignored || !caught) return std::nullopt;
-  std::uint64_t reset = *caught;
-  for (const int signal : DEFAULT_SIGNALS) reset |= *ignored & Bit(signal);
-  return reset;
+  const auto blocked = HexField(text, "\nSigBlk:"), ignored = HexField(text, "\nSigIgn:"),
+             caught = HexField(text, "\nSigCgt:");
+  if (!blocked || !ignored || !caught) return std::nullopt;
+  ChildSignals signals;
+  const std::uint64_t unguarded = *caught & ~selfChecking;
+  signals.toDefault = unguarded;
+  for (const int signal : DEFAULT_SIGNALS) signals.toDefault |= *ignored & SignalBit(signal);
+  signals.blockAcrossStart = unguarded != 0;
+  signals.clearMask = signals.blockAcrossStart || *blocked != 0;
+  return signals;
+}
+
+namespace {
+// The process whose handlers these are; 0 until one says so.
+pid_t signalsProcess = 0;
+}  // namespace
+
+void ServeSignalsInThisProcess() { signalsProcess = getpid(); }
+
+bool SignalIsOurs(int signal) {
+  const int savedErrno = errno;
+  const pid_t self = getpid();  // a system call: a vfork child has a pid of its own
+  if (signalsProcess == 0 || self == signalsProcess) return true;
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);  // the child's own table: vfork does not share it
+  kill(self, signal);                      // delivered when the handler returns
+  errno = savedErrno;
+  return false;
 }
 
 namespace {
@@ -108,12 +132,12 @@ bool OpenAs(int fd, const char* file) {
 }
 
 int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], char* const envp[],
-               const ChildStreams& streams, std::uint64_t reset) {
+               const ChildStreams& streams, const ChildSignals& signals) {
   // Everything the child does is prepared here: between vfork and execve it only makes calls.
   int toDefault[HIGHEST_SIGNAL];
   int count = 0;
   for (int signal = 1; signal <= HIGHEST_SIGNAL; ++signal) {
-    if ((reset & Bit(signal)) != 0 && signal != SIGKILL && signal != SIGSTOP) toDefault[count++] = signal;
+    if ((signals.toDefault & SignalBit(signal)) != 0 && signal != SIGKILL && signal != SIGSTOP) toDefault[count++] = signal;
   }
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -125,13 +149,14 @@ int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], cha
   const char* outputFile = streams.outputFile.empty() ? nullptr : streams.outputFile.c_str();
   const char* errorFile = streams.errorFile.empty() ? nullptr : streams.errorFile.c_str();
   const bool errorToOutput = errorFile != nullptr && streams.errorFile == streams.outputFile;
+  const bool block = signals.blockAcrossStart, clearMask = signals.clearMask;
   volatile int execError = 0;
 
-  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  if (block) pthread_sigmask(SIG_SETMASK, &all, &saved);
   const pid_t pid = vfork();
   if (pid == 0) {
     for (int i = 0; i < count; ++i) sigaction(toDefault[i], &byDefault, nullptr);
-    sigprocmask(SIG_SETMASK, &noneBlocked, nullptr);
+    if (clearMask) sigprocmask(SIG_SETMASK, &noneBlocked, nullptr);
     const bool streamsReady = (outputFile == nullptr || OpenAs(1, outputFile)) &&
                               (errorFile == nullptr || (errorToOutput ? dup2(1, 2) == 2 : OpenAs(2, errorFile)));
     if (streamsReady) execve(path, argv, envp);
@@ -139,7 +164,7 @@ int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], cha
     _exit(127);
   }
   const int forkError = pid < 0 ? errno : 0;
-  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  if (block) pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   if (forkError != 0) return forkError;
   if (execError != 0) {
     // The child ended at once: collect it, so that the caller sees a program that never ran.
@@ -154,12 +179,12 @@ int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], cha
 }  // namespace
 
 ChildEnd RunChild(const std::string& program, std::vector<std::string> arguments, std::vector<std::string> environment,
-                  const ChildStreams& streams, std::optional<std::uint64_t> signalsToDefault) {
+                  const ChildStreams& streams, std::optional<ChildSignals> signals) {
   std::vector<char*> argv = Pointers(arguments), envp = Pointers(environment);
   ChildEnd end;
   pid_t child = 0;
-  if (!signalsToDefault) signalsToDefault = SignalsForChildren();
-  end.spawnError = signalsToDefault ? VforkSpawn(child, program, argv.data(), envp.data(), streams, *signalsToDefault)
+  if (!signals) signals = SignalsForChildren();
+  end.spawnError = signals ? VforkSpawn(child, program, argv.data(), envp.data(), streams, *signals)
                                     : Spawn(child, program, argv.data(), envp.data(), streams);
   if (end.spawnError != 0) return end;
   while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {

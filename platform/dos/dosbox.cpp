@@ -205,7 +205,7 @@ DosboxEnd RunDosbox(const DosboxRun& run) {
     // DOSBox's own messages go to a log; through libcaca the terminal is its screen.
     const std::string log = folder + "/" + LOG_FILE;
     const ChildStreams streams{run.video == DosboxVideo::Caca ? "" : log, log};
-    const ChildEnd child = RunChild(run.binary, std::move(arguments), run.environment, streams, run.signalsToDefault);
+    const ChildEnd child = RunChild(run.binary, std::move(arguments), run.environment, streams, run.childSignals);
     end.spawnError = child.spawnError;
     end.status = child.status;
     end.exitCode = LevelFrom(ReadFile(folder + "/" + LEVEL_FILE));

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/child_process.h"
+
 namespace platform {
 
 // Where DOSBox shows the program: its window, nowhere (the standard output kept in a file and
@@ -42,7 +44,7 @@ struct DosboxRun {
   std::vector<std::string> userConfigs;  // more configuration files, read after the generated one
   std::vector<std::string> environment;  // NAME=VALUE
   std::string temporaryRoot = "/tmp";    // where the private folder of the run is made
-  std::optional<std::uint64_t> signalsToDefault;  // for RunChild: the caller's, or read at the start
+  std::optional<ChildSignals> childSignals;  // for RunChild: the caller's, or read at the start
 };
 
 struct DosboxEnd {

@@ -260,20 +260,32 @@ TEST(ShellTerminal, CtrlCThatEndsAProgramAsksWhetherToEndItsBatchFile) {
 }
 
 // The interpreter's handlers and the signals it ignores are its own: a program starts with
-// none of them, and nothing blocked.
+// none of them, and nothing blocked, also where the interpreter was started with the usual
+// signals ignored or blocked (as under nohup, or in the background of a script); Ctrl-C, a
+// termination or a broken pipe ends a program as their default does.
 TEST(ShellChildren, StartWithTheUsualSignalsAtTheirDefaultAndNothingBlocked) {
-  ShellDrives drives;
-  drives.Script("bin/status", "cat /proc/self/status > STATUS.TXT\n");
-  ASSERT_EQ(drives.Line("STATUS").status, 0);
-  const std::string status = drives.Read("C/STATUS.TXT").value_or("");
-  const auto field = [&](const std::string& name) {
-    const std::size_t at = status.find("\n" + name + ":");
-    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + name.size() + 2), nullptr, 16);
-  };
-  EXPECT_EQ(field("SigCgt"), 0u) << status;
-  EXPECT_EQ(field("SigBlk"), 0u) << status;
-  for (const int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
-    EXPECT_EQ(field("SigIgn") & (1ull << (signal - 1)), 0u) << strsignal(signal) << "\n" << status;
+  for (const char* start : {"", "trap '' INT QUIT PIPE TERM HUP; "}) {
+    ShellDrives drives;
+    drives.launcher = {"/bin/sh", "-c", std::string(start) + "exec \"$0\" \"$@\""};
+    drives.Script("bin/status", "cat /proc/self/status > STATUS.TXT\n");
+    for (const char* name : {"INT", "TERM", "HUP", "PIPE"}) {
+      drives.Script(std::string("bin/die") + name, std::string("kill -") + name + " $$\necho survived " + name + "\n");
+    }
+    for (const char* name : {"INT", "TERM", "HUP", "PIPE"}) {
+      const ShellRun run = drives.Line(std::string("DIE") + name);
+      EXPECT_EQ(run.output.find("survived"), std::string::npos) << start << run.output;
+    }
+    ASSERT_EQ(drives.Line("STATUS").status, 0) << start;
+    const std::string status = drives.Read("C/STATUS.TXT").value_or("");
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = status.find("\n" + name + ":");
+      return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + name.size() + 2), nullptr, 16);
+    };
+    EXPECT_EQ(field("SigCgt"), 0u) << start << status;
+    EXPECT_EQ(field("SigBlk"), 0u) << start << status;
+    for (const int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+      EXPECT_EQ(field("SigIgn") & (1ull << (signal - 1)), 0u) << start << strsignal(signal) << "\n" << status;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/dos/child_process.h"
@@ -52,7 +53,7 @@ class Blocked {
   sigset_t saved_{};
 };
 
-std::uint64_t Bit(int signal) { return std::uint64_t{1} << (signal - 1); }
+constexpr auto Bit = SignalBit;
 
 // A field of the child's /proc status, as the child's own program saw it.
 std::uint64_t StatusField(const std::string& status, const std::string& name) {
@@ -82,20 +83,92 @@ TEST(ChildProcessTest, TheChildStartsWithNothingBlockedNoHandlerAndTheUsualSigna
 
 // A program that knows its signals reads them once: what it passes is what the child gets
 // back at the default, and the list read from the kernel holds the handled and the usual
-// ignored signals.
+// ignored signals, less the handlers that check their process themselves.
 TEST(ChildProcessTest, TheSignalsACallerPassesAreTheOnesTheChildGetsBackAtTheirDefault) {
   TempFolder temp;
   const std::string status = temp.Path() + "/status";
-  Handling terminate(SIGTERM, Count), quit(SIGQUIT, SIG_IGN), user(SIGUSR1, SIG_IGN), other(SIGUSR2, SIG_IGN);
+  Handling terminate(SIGTERM, Count), hangUp(SIGHUP, Count), quit(SIGQUIT, SIG_IGN), user(SIGUSR1, SIG_IGN),
+      other(SIGUSR2, SIG_IGN);
   const auto known = SignalsForChildren();
   ASSERT_TRUE(known.has_value());
-  EXPECT_EQ(*known & (Bit(SIGTERM) | Bit(SIGQUIT) | Bit(SIGUSR1) | Bit(SIGUSR2)), Bit(SIGTERM) | Bit(SIGQUIT));
+  const std::uint64_t watched = Bit(SIGTERM) | Bit(SIGHUP) | Bit(SIGQUIT) | Bit(SIGUSR1) | Bit(SIGUSR2);
+  EXPECT_EQ(known->toDefault & watched, Bit(SIGTERM) | Bit(SIGHUP) | Bit(SIGQUIT));
+  EXPECT_TRUE(known->blockAcrossStart);
+  const auto checking = SignalsForChildren(Bit(SIGHUP));
+  ASSERT_TRUE(checking.has_value());
+  EXPECT_EQ(checking->toDefault & watched, Bit(SIGTERM) | Bit(SIGQUIT));
+  ChildSignals passed = *known;
+  passed.toDefault |= Bit(SIGUSR1);
   const ChildEnd end = RunChild("/bin/sh", {"sh", "-c", "exec cat /proc/self/status > '" + status + "'"},
-                                {"PATH=/usr/bin:/bin"}, {}, *known | Bit(SIGUSR1));
+                                {"PATH=/usr/bin:/bin"}, {}, passed);
   ASSERT_EQ(end.spawnError, 0);
   const std::string text = temp.Read("status");
   EXPECT_EQ(StatusField(text, "SigCgt"), 0u);
   EXPECT_EQ(StatusField(text, "SigIgn"), Bit(SIGUSR2));
+}
+
+// Where every handler checks its process, nothing is blocked across the start and only the
+// ignored signals are reset; the child still begins with the usual signals at their default
+// and dies of them, and with nothing blocked where something was blocked here.
+TEST(ChildProcessTest, WithSelfCheckingHandlersTheChildStillStartsWithTheUsualDefaults) {
+  for (const bool blockedHere : {false, true}) {
+    TempFolder temp;
+    const std::string status = temp.Path() + "/status";
+    Handling interrupt(SIGINT, Count), terminate(SIGTERM, Count), pipe(SIGPIPE, SIG_IGN), quit(SIGQUIT, SIG_IGN);
+    std::optional<Blocked> blocked;
+    if (blockedHere) blocked.emplace(SIGUSR2);
+    const auto signals = SignalsForChildren(Bit(SIGINT) | Bit(SIGTERM));
+    ASSERT_TRUE(signals.has_value());
+    EXPECT_FALSE(signals->blockAcrossStart);
+    EXPECT_EQ(signals->clearMask, blockedHere);
+    EXPECT_EQ(signals->toDefault & (Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGPIPE) | Bit(SIGQUIT)), Bit(SIGPIPE) | Bit(SIGQUIT));
+    const ChildEnd end = RunChild("/bin/sh", {"sh", "-c", "exec cat /proc/self/status > '" + status + "'"},
+                                  {"PATH=/usr/bin:/bin"}, {}, signals);
+    ASSERT_EQ(end.spawnError, 0);
+    const std::string text = temp.Read("status");
+    EXPECT_EQ(StatusField(text, "SigCgt"), 0u) << blockedHere;
+    EXPECT_EQ(StatusField(text, "SigIgn") & (Bit(SIGPIPE) | Bit(SIGQUIT)), 0u) << blockedHere;
+    EXPECT_EQ(StatusField(text, "SigBlk"), 0u) << blockedHere;
+    for (const char* name : {"INT", "TERM", "PIPE"}) {
+      const ChildEnd killed = RunChild("/bin/sh", {"sh", "-c", std::string("kill -") + name + " $$; exit 3"},
+                                       {"PATH=/usr/bin:/bin"}, {}, signals);
+      ASSERT_EQ(killed.spawnError, 0);
+      EXPECT_TRUE(WIFSIGNALED(killed.status)) << name << " " << blockedHere;
+    }
+  }
+}
+
+// A handler that checks its process, run in another one (as in a child between vfork and
+// execve, where no handler's work may be done): the signal's default action, there only.
+TEST(ChildProcessTest, ASelfCheckingHandlerInAnotherProcessEndsItAsTheDefaultWould) {
+  static volatile sig_atomic_t handled = 0;
+  handled = 0;
+  ServeSignalsInThisProcess();
+  Handling terminate(SIGTERM, [](int signal) {
+    if (SignalIsOurs(signal)) handled = handled + 1;
+  });
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    errno = 0;
+    raise(SIGTERM);
+    _exit(handled == 0 && errno == 0 ? 3 : 4);  // reached only if the signal did not end it
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  raise(SIGTERM);
+  EXPECT_EQ(handled, 1);
+  // In a process that serves none, every handler is its own.
+  const pid_t fresh = fork();
+  ASSERT_GE(fresh, 0);
+  if (fresh == 0) {
+    ServeSignalsInThisProcess();
+    raise(SIGTERM);
+    _exit(handled == 2 ? 0 : 5);
+  }
+  ASSERT_EQ(waitpid(fresh, &status, 0), fresh);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(ChildProcessTest, TheExitStatusAndTheSignalThatEndedTheChildAreSeen) {
