@@ -47,12 +47,27 @@ int OpenNonBlocking(const std::string& path, int flags, int& error, mode_t mode,
   return -1;
 }
 
+// A file without any write permission is never opened for writing, whoever runs.
+bool WritableOrRead(int flags, const struct stat& info) {
+  return (flags & O_ACCMODE) == O_RDONLY || (info.st_mode & 0222) != 0;
+}
+
 }  // namespace
 
-int OpenRegularFileToRead(const std::string& path, int& error, struct stat& info, int flags) {
-  const int fd = OpenNonBlocking(path, O_RDONLY | flags, error, 0, info);
-  if (fd >= 0) error = 0;
+int OpenRegularFileNonBlocking(const std::string& path, int flags, int& error, struct stat& info) {
+  const int fd = OpenNonBlocking(path, flags & ~(O_CREAT | O_EXCL | O_TRUNC), error, 0, info);
+  if (fd < 0) return -1;
+  if (!WritableOrRead(flags, info)) {
+    close(fd);
+    error = EACCES;
+    return -1;
+  }
+  error = 0;
   return fd;
+}
+
+int OpenRegularFileToRead(const std::string& path, int& error, struct stat& info, int flags) {
+  return OpenRegularFileNonBlocking(path, O_RDONLY | flags, error, info);
 }
 
 int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode) {
@@ -60,7 +75,7 @@ int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode)
   struct stat info {};
   const int fd = OpenNonBlocking(path, flags & ~O_TRUNC, error, mode, info);
   if (fd < 0) return -1;
-  if ((flags & O_ACCMODE) != O_RDONLY && (info.st_mode & 0222) == 0) {
+  if (!WritableOrRead(flags, info)) {
     error = EACCES;  // read-only, as DOS's attribute is, whoever runs
   } else if ((truncate && info.st_size != 0 && ftruncate(fd, 0) != 0) ||
              fcntl(fd, F_SETFL, flags & ~(O_TRUNC | O_NONBLOCK)) != 0) {

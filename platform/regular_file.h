@@ -23,8 +23,12 @@ inline constexpr int NOT_A_REGULAR_FILE = -1;
 // -1 when it cannot be opened, with the host's errno or NOT_A_REGULAR_FILE in `error`.
 int OpenRegularFile(const std::string& path, int flags, int& error, mode_t mode = 0666);
 
-// The same check for reading only: the descriptor is left non-blocking (which changes nothing
-// for a regular file), `info` is what fstat said of it, and `flags` may add O_NOFOLLOW.
+// The same check for an existing file, the descriptor left non-blocking (which changes nothing
+// for a regular file's reads and writes): `flags` is O_RDONLY, O_WRONLY or O_RDWR, with
+// O_NOFOLLOW or O_APPEND; `info` is what fstat said of it.
+int OpenRegularFileNonBlocking(const std::string& path, int flags, int& error, struct stat& info);
+
+// OpenRegularFileNonBlocking for reading; `flags` may add O_NOFOLLOW.
 int OpenRegularFileToRead(const std::string& path, int& error, struct stat& info, int flags = 0);
 
 // What `fd` holds from where it stands, read until its end or an error (EINTR retried), and

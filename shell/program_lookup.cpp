@@ -109,12 +109,18 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
   return items;
 }
 
-// The child's end: the directories it left in the handover file, taken as DOS would.
+// The child's end: the directories it left in the handover file, taken as DOS would. The file
+// is empty when it is made and emptied again after a child that wrote in it, so that it is
+// empty at every child's start and a child that writes nothing hands nothing back.
 void TakeHandedBack(ShellState& state) {
   if (state.directoryFd < 0) return;
   std::string text(MAX_HANDOVER_BYTES, '\0');
   ssize_t got;
   while ((got = pread(state.directoryFd, text.data(), text.size(), 0)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) {
+    while (ftruncate(state.directoryFd, 0) != 0 && errno == EINTR) {
+    }
   }
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   if (!text.empty()) state.dos->TakeDirectories(text);
@@ -125,13 +131,6 @@ void TakeHandedBack(ShellState& state) {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
     if (rest.substr(0, end) == platform::BATCH_END_LINE) EndAllBatches(state);
     rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-}
-
-// Before a child: nothing is left of an earlier one's directories.
-void EmptyHandoverFile(const ShellState& state) {
-  if (state.directoryFd < 0) return;
-  while (ftruncate(state.directoryFd, 0) != 0 && errno == EINTR) {
   }
 }
 
@@ -224,7 +223,6 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     arguments = HostArguments(state, tail);
   }
   arguments.insert(arguments.begin(), hostPath);
-  EmptyHandoverFile(state);
   RestoreTerminal(state);
   const ChildInterrupts interrupts;
   const platform::ChildEnd end =

@@ -20,19 +20,40 @@ std::string DosPathText(const std::vector<std::string>& parts) {
   return text.empty() ? "\\" : text;
 }
 
-// Replaces the contents of the handover file that the environment names, if it exists.
+// The handover file this program writes, open from its first write to its end: a program
+// writes it at its start and again at its end, and one opening and one check of its kind do
+// for both. Later writes go to the file that was checked, whatever stands under its name by
+// then (the parent reads the one it made).
+struct HandoverWriter {
+  std::string path;
+  int fd = -1;
+};
+
+int HandoverDescriptor(const std::string& path) {
+  static HandoverWriter writer;
+  if (writer.fd >= 0 && writer.path == path) return writer.fd;
+  if (writer.fd >= 0) close(writer.fd);
+  writer.path = path;
+  // Only an existing regular file: the variable could name a device or a pipe, which the
+  // non-blocking open refuses (a FIFO without a reader) or the check of its kind does.
+  int error = 0;
+  struct stat info {};
+  writer.fd = OpenRegularFileNonBlocking(path, O_WRONLY | O_NOFOLLOW, error, info);
+  return writer.fd;
+}
+
+// Replaces the contents of the handover file that the environment names, if it exists. The
+// text goes over what the file held and the rest is cut off after it, which a disk's file
+// system does without writing the file out at once, as it does for a file emptied and written
+// again.
 void WriteHandover(const Environment& env, std::string_view text) {
   const auto file = env.Get(DIRECTORY_FILE_VARIABLE);
   if (!file || file->empty()) return;
-  // Only an existing regular file: the variable could name a device or a pipe. The text goes
-  // over what the file held and the rest is cut off after it, which a disk's file system does
-  // without writing the file out at once, as it does for a file emptied and written again.
-  int error = 0;
-  const int fd = OpenRegularFile(*file, O_WRONLY | O_NOFOLLOW, error);
+  const int fd = HandoverDescriptor(*file);
   if (fd < 0) return;
   off_t size = 0;
   while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
+    const ssize_t written = pwrite(fd, text.data(), text.size(), size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     size += written;
@@ -40,7 +61,6 @@ void WriteHandover(const Environment& env, std::string_view text) {
   }
   while (ftruncate(fd, size) != 0 && errno == EINTR) {
   }
-  close(fd);
 }
 
 }  // namespace

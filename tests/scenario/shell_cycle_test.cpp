@@ -158,6 +158,25 @@ TEST(ShellHandback, TheMenuProgramLeavesItsHomeFolderCurrent) {
   EXPECT_TRUE(drives.Exists("C/UM/AUTOEXE.BAT"));
 }
 
+// Only what a child wrote is taken from the handover file: a child that writes nothing after
+// one that handed back a directory, or asked for the end of the batch files, leaves the
+// interpreter as it is.
+TEST(ShellHandback, AChildThatWritesNothingHandsNothingBack) {
+  ShellDrives drives;
+  std::filesystem::create_directories(drives.Host("C/UM"));
+  drives.Script("bin/toum", "printf 'C:\\\\UM\\n' > \"$QUORRA_CWD_FILE\"\n");
+  drives.Script("bin/ender", "printf 'END BATCH\\n' > \"$QUORRA_CWD_FILE\"\n");
+  drives.Script("bin/quiet", "exit 0\n");
+  drives.WriteLines("C/MOVE.BAT", {"@ECHO OFF", "TOUM", "CD", "CD \\", "QUIET", "CD"});
+  drives.WriteLines("C/END.BAT", {"@ECHO OFF", "ENDER", "ECHO not after the end"});
+  drives.WriteLines("C/ON.BAT", {"@ECHO OFF", "QUIET", "ECHO goes on"});
+  const ShellRun run = drives.Run({"/K", "MOVE"}, "C", "@END\r\n@ON\r\nEXIT\r\n");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("C:\\UM\nC:\\\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("not after the end"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("goes on"), std::string::npos) << run.output;
+}
+
 // Waits for the prompt that follows what was typed last.
 class PromptSession {
  public:

@@ -98,6 +98,23 @@ TEST_F(Handover, ALeavingProgramWritesOnlyIntoAFileThatExists) {
   none.LeaveDirectories();
 }
 
+// A program writes the file at its start (the end of the batch files, should it fail) and
+// again at its end: both into the file it found first, also where something else stands
+// under the name by its end, as a FIFO that would hold the program or take the text.
+TEST_F(Handover, BothWritesOfAProgramGoIntoTheFileItFoundFirst) {
+  const std::string file = temp.Write("out/cwd", "");
+  const Environment env(std::map<std::string, std::string>{{"QUORRA_CWD_FILE", file}});
+  LeaveBatchEnd(env);
+  EXPECT_EQ(temp.Read("out/cwd"), "END BATCH\n");
+  const std::string held = temp.Path() + "/out/held";
+  ASSERT_EQ(rename(file.c_str(), held.c_str()), 0);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  Dos dos(Drives(), env);
+  dos.ChangeDirectory("UM");
+  dos.LeaveDirectories();
+  EXPECT_EQ(temp.Read("out/held"), "C:\\UM\nD:\\\nE:\\\n");
+}
+
 TEST_F(Handover, ACommandGetsTheDirectoriesButNotTheParentsFile) {
   const std::string processor = temp.Write("C/shell.sh",
                                            "#!/bin/sh\n"
