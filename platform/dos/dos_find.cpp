@@ -72,25 +72,32 @@ std::string Dos::FindFirst(std::string_view pattern, const std::source_location&
   folderPath.trailingSeparator = false;
   if (HasForbiddenCharacter(namePattern, true)) RaiseError(err::BAD_NAME, where);
 
+  if (!HasWildcard(namePattern)) {
+    // The one file the name stands for, as paths resolve it: the exact spelling, else the first
+    // in name order. Names beginning with a dot are hidden files; folders and devices are not
+    // normal files.
+    DosPath filePath = folderPath;
+    filePath.parts.push_back(namePattern);
+    Resolved file;
+    const int error = TryResolve(filePath, file);
+    if (error == err::INVALID_DRIVE || error == err::BAD_NAME) RaiseError(error, where);
+    if (error == 0 && file.exists && file.isRegular && file.parts.back().front() != '.') {
+      findResults_.push_back(file.parts.back());
+    }
+    return FindNext();
+  }
   Resolved folder;
   const int error = TryResolve(folderPath, folder);
   if (error == err::INVALID_DRIVE || error == err::BAD_NAME) RaiseError(error, where);
   if (error != 0 || !folder.isDirectory) return {};
   const FolderListings::Names* listing = listings_.Folder(folder.hostPath, &folder.info);
   if (listing == nullptr || !listing->Listed()) return {};
-  const bool wildcards = HasWildcard(namePattern);
   std::vector<std::string> names;
-  if (wildcards) {
-    for (std::string& name : listing->All()) {
-      if (WildcardMatch(namePattern, name)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-  } else if (std::string entry = listing->Entry(namePattern); !entry.empty()) {
-    // The one file the name stands for, as paths resolve it: the exact spelling, else the first.
-    names.push_back(std::move(entry));
+  for (std::string& name : listing->All()) {
+    if (WildcardMatch(namePattern, name)) names.push_back(std::move(name));
   }
+  std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    // Names beginning with a dot are hidden files; folders and devices are not normal files.
     // The listing tells a regular file itself; a link is followed.
     if (name.front() != '.' && (listing->IsRegularFile(name) || IsRegularFile(folder.hostPath, name))) {
       findResults_.push_back(name);

@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/text/character_properties.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -79,7 +80,9 @@ void MakeFolders(const std::string& path) {
 // the first entry in name order that equals it without regard to case. `folderInfo` is what
 // stat(2) said of the folder; `linkInfo` gets the entry's lstat where it was taken. A listing
 // of the folder that still holds answers without a look at the folder; else the exact spelling
-// is tried first, and the folder listed only when it is not there.
+// is tried first, then, for a name of ASCII characters, its spelling in capitals (the first of
+// all its spellings in name order, and the one DOS programs create), and the folder is listed
+// only when neither is there.
 std::optional<std::string> MatchEntry(FolderListings& listings, const std::string& folder, const struct stat& folderInfo,
                                       const std::string& name, std::optional<struct stat>& linkInfo) {
   linkInfo.reset();
@@ -95,6 +98,12 @@ std::optional<std::string> MatchEntry(FolderListings& listings, const std::strin
   if (lstat(JoinHost(folder, name).c_str(), &info) == 0) {
     linkInfo = info;
     return name;
+  }
+  if (const std::string capitals = UpperName(name); capitals != name && IsAscii(name)) {
+    if (lstat(JoinHost(folder, capitals).c_str(), &info) == 0) {
+      linkInfo = info;
+      return capitals;
+    }
   }
   const FolderListings::Names* names = listings.Folder(folder, &folderInfo);
   if (names == nullptr) return std::nullopt;

@@ -139,6 +139,13 @@ TEST_F(DosFindTest, CaseVariantsOfOneNameGiveTheFileThePathMeans) {
   EXPECT_EQ(FindAll("SUB\\one.txt"), Names{"one.txt"});
   EXPECT_EQ(FindAll("SUB\\One.Txt"), Names{"ONE.TXT"});
   EXPECT_EQ(FindAll("SUB\\O*.TXT"), (Names{"ONE.TXT", "one.txt"}));
+  temp.Write("C/Sub/One.txt", "z");
+  temp.Write("C/Sub/Übung.txt", "");
+  temp.Write("C/Sub/ÜBUNG.TXT", "");
+  for (const char* asked : {"SUB\\one.TXT", "SUB\\ONE.txt", "sub\\oNe.TxT"}) EXPECT_EQ(FindAll(asked), Names{"ONE.TXT"}) << asked;
+  EXPECT_EQ(FindAll("SUB\\One.txt"), Names{"One.txt"});
+  EXPECT_EQ(FindAll("SUB\\übung.txt"), Names{"ÜBUNG.TXT"});
+  EXPECT_EQ(FindAll("SUB\\Übung.txt"), Names{"Übung.txt"});
 }
 
 TEST_F(DosFindTest, FindNextContinuesTheLastSearchAlsoAfterAChildCommand) {
