@@ -1,6 +1,7 @@
 // The real platform of a program, put together in the order its parts depend on each other.
 #include "platform/host_platform.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <climits>
@@ -20,6 +21,14 @@ void RingTerminalBell() {
 }
 
 }  // namespace
+
+void SizeHeapForRun() {
+  // Each growth of the heap, and each hand-back to the kernel after a large buffer is freed, is
+  // a system call: one growth of this size covers a start, and what is freed stays for reuse.
+  constexpr int HEAP_GROWTH = 512 * 1024, HEAP_KEPT = 4 * 1024 * 1024;
+  mallopt(M_TOP_PAD, HEAP_GROWTH);
+  mallopt(M_TRIM_THRESHOLD, HEAP_KEPT);
+}
 
 struct HostPlatform::Parts {
   HostClock clock;
@@ -65,6 +74,8 @@ HostPlatform::~HostPlatform() {
     parts_->dos->CloseAll();
     parts_->dos->LeaveDirectories();
   }
+  // The program's run ends here: what the terminal device set up for it goes with the process.
+  parts_->device->EndWithProcess();
 }
 
 }  // namespace platform

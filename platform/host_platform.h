@@ -9,11 +9,15 @@
 
 namespace platform {
 
+// The heap sized for a program's run, before its first allocations.
+void SizeHeapForRun();
+
 class HostPlatform {
  public:
   // Null, with a message for the user in `problem`, when the program cannot run here
   // (the current folder lies on no mapped drive, or there is no terminal).
   static std::unique_ptr<HostPlatform> Create(const std::string& programName, std::string& problem);
+  // Ends the program's run: the process ends after it.
   ~HostPlatform();
 
   Platform& Get() { return platform_; }

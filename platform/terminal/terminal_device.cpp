@@ -4,7 +4,6 @@
 #include "platform/terminal/terminal_device.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/select.h>
@@ -15,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -26,6 +25,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -42,7 +42,9 @@ constexpr std::string_view MOUSE_OFF = "\x1b[?1006l\x1b[?1000l";
 
 constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
+// The crash handlers' stack: in the program's image, untouched (and so not in memory) until a
+// crash uses it, and valid to the process's last instant.
+alignas(16) char altStack[64 * 1024];
 // A read that may not wait looks at the terminal at most this often: a walk that reaches many
 // step points between two waits looks once, and a key is noticed this much late at most.
 constexpr MonoTime INPUT_CHECK_INTERVAL = std::chrono::milliseconds(1);
@@ -69,11 +71,25 @@ void Wake() {
   errno = savedErrno;
 }
 
-// Async-signal-safe: write(2) and tcsetattr only.
+// The terminal's modes set in one call, at once or after the output already written (TCSANOW,
+// TCSADRAIN). glibc's tcsetattr reads them before and after (three calls) to notice control
+// flags a pseudo-terminal did not take, where the program changes none but the character
+// size; where its termios begins as the kernel's does, the kernel is asked directly.
+// Async-signal-safe.
+bool SetModes(int when, const termios& modes) {
+  constexpr bool KERNEL_LAYOUT = offsetof(termios, c_line) == 16 && offsetof(termios, c_cc) == 17 && NCCS >= 19;
+  if constexpr (KERNEL_LAYOUT) {
+    return ioctl(STDIN_FILENO, when == TCSANOW ? TCSETS : TCSETSW, &modes) == 0;
+  } else {
+    return tcsetattr(STDIN_FILENO, when, &modes) == 0;
+  }
+}
+
+// Async-signal-safe: write(2) and ioctl only.
 void RestoreFromSignal() {
   if (!shared.active || shared.suspended) return;
   [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, shared.restore.data(), shared.restoreLength);
-  tcsetattr(STDIN_FILENO, TCSANOW, &shared.saved);
+  SetModes(TCSANOW, shared.saved);
 }
 
 void DefaultAndRaise(int sig) {
@@ -136,7 +152,7 @@ void OnStop(int) {
   sigprocmask(SIG_BLOCK, &stop, nullptr);    // process group the stop is dropped)
   sigaction(SIGTSTP, &ours, nullptr);
   if (shared.active && !shared.suspended) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+    SetModes(TCSANOW, shared.raw);
     shared.continued = 1;
     Wake();
   }
@@ -146,7 +162,7 @@ void OnStop(int) {
 void OnContinue(int) {
   const int savedErrno = errno;
   if (shared.active && !shared.suspended) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+    SetModes(TCSANOW, shared.raw);
     shared.continued = 1;
     Wake();
   }
@@ -175,9 +191,7 @@ TerminalSize QuerySize() {
 }
 
 // The line's output speed in bits per second (0 where unknown), for the padding of delays.
-int OutputBaud() {
-  termios t{};
-  if (tcgetattr(STDOUT_FILENO, &t) != 0) return 0;
+int OutputBaud(const termios& t) {
   struct Speed {
     speed_t code;
     int baud;
@@ -224,6 +238,8 @@ struct TerminalDevice::Impl {
   void ServeWake();
   void InstallSignals();
   void RemoveSignals();
+  // Holds every signal the device handles, where the handlers stay installed to the end.
+  void BlockSignals() const;
   // The presenter's hand-back, after the mouse reports are off where they are on (the signal
   // handlers' copy turns them off wherever they may be on) and the keypad is in its normal mode.
   std::string Release(bool mayBeOn) const {
@@ -252,9 +268,9 @@ struct TerminalDevice::Impl {
   bool mouseOn = false;       // the program wants mouse reports
   MonoTime lastInputCheck{std::numeric_limits<MonoTime::rep>::min()};
   int wakeRead = -1, wakeWrite = -1;
-  int stdinFlags = 0, stdoutFlags = 0;
-  std::unique_ptr<char[]> altStack;  // left unwritten: its pages are only used by a crash
+  int stdinFlags = -1, stdoutFlags = -1;  // as they were when a child got the terminal
   std::vector<std::pair<int, struct sigaction>> previous;
+  bool processEnds = false;  // the program ends with the device: the kernel undoes the rest
 };
 
 void TerminalDevice::Impl::WriteAll(std::string_view bytes) {
@@ -313,10 +329,9 @@ void TerminalDevice::Impl::ServeWake() {
 }
 
 void TerminalDevice::Impl::InstallSignals() {
-  altStack.reset(new char[ALT_STACK_BYTES]);
   stack_t stack{};
-  stack.ss_sp = altStack.get();
-  stack.ss_size = ALT_STACK_BYTES;
+  stack.ss_sp = altStack;
+  stack.ss_size = sizeof altStack;
   sigaltstack(&stack, nullptr);
   const auto install = [this](int sig, void (*handler)(int), int flags) {
     struct sigaction action {}, old {};
@@ -337,8 +352,18 @@ void TerminalDevice::Impl::RemoveSignals() {
   previous.clear();
 }
 
+void TerminalDevice::Impl::BlockSignals() const {
+  sigset_t ours;
+  sigemptyset(&ours);
+  for (const auto& [sig, action] : previous) sigaddset(&ours, sig);
+  sigprocmask(SIG_BLOCK, &ours, nullptr);
+}
+
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& problem) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  // The modes as the terminal was found, and the output line's speed: read where a terminal
+  // is looked for.
+  termios saved{}, output{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0 || tcgetattr(STDOUT_FILENO, &output) != 0) {
     problem = "Quorra needs a terminal on its standard input and output.";
     return nullptr;
   }
@@ -347,19 +372,13 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
     return nullptr;
   }
   // Only the character encoding is the user's: numbers, messages and times stay the
-  // program's own (a decimal comma would change what is written), and a start loads one
-  // category of the locale instead of all of them.
-  std::setlocale(LC_CTYPE, "");
+  // program's own (a decimal comma would change what is written); a UTF-8 locale's name is
+  // enough, and only another name loads the locale's character type.
   const char* term = std::getenv("TERM");
-  TerminalDescription description = DescribeTerminal(term ? term : "", nl_langinfo(CODESET), OutputBaud(),
+  TerminalDescription description = DescribeTerminal(term ? term : "", LocaleCodeset(), OutputBaud(output),
                                                      HintsFromEnvironment(term ? term : ""));
   if (!description.problem.empty()) {
     problem = std::string(program_invocation_short_name) + ": " + description.problem;
-    return nullptr;
-  }
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
-    problem = std::string("The terminal's settings cannot be read: ") + std::strerror(errno) + ".";
     return nullptr;
   }
   int wake[2];
@@ -377,9 +396,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   auto impl = std::make_unique<Impl>(clock, std::move(description), EscapeDelayFrom(std::getenv("ESCDELAY")));
   impl->wakeRead = wake[0];
   impl->wakeWrite = wake[1];
-  impl->stdinFlags = fcntl(STDIN_FILENO, F_GETFL);
-  impl->stdoutFlags = fcntl(STDOUT_FILENO, F_GETFL);
   impl->size = QuerySize();
+  // What the terminal has sent before the start is read at the first wait or step point a
+  // check's interval later, as a key typed just after a check is.
+  impl->lastInputCheck = clock.Now();
 
   shared.saved = saved;
   shared.raw = RawMode(saved);
@@ -391,7 +411,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::Open(Clock& clock, std::string& 
   shared.continued = 0;
   shared.resized = 0;
 
-  tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+  SetModes(TCSANOW, shared.raw);
   shared.active = 1;
   // Timed waits end when they are due, not up to the kernel's default 50 µs later: the button
   // rhythm is sixty waits.
@@ -410,11 +430,17 @@ TerminalDevice::~TerminalDevice() {
     end += d.presenter.SettleCursor(d.lastScreen);
     end += d.Release(d.mouseOn);
     d.WriteAll(end);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
+    SetModes(TCSADRAIN, shared.saved);
   }
   shared.active = 0;
-  d.RemoveSignals();
   shared.wakeWrite = -1;
+  if (d.processEnds) {
+    // The handlers now only pass each signal on to its default action; held, none acts in
+    // place of a disposition it replaced (an ignored hang-up) before the process ends.
+    d.BlockSignals();
+    return;
+  }
+  d.RemoveSignals();
   close(d.wakeRead);
   close(d.wakeWrite);
   stack_t none{};
@@ -470,7 +496,6 @@ bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
 
 std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
   Impl& d = *impl_;
-  if (!d.queued.empty()) d.WriteAll({});  // a mode asked for is on before a key is waited for
   for (;;) {
     if (auto k = d.decoder.Next()) {
       if (auto shown = d.OnScreen(*k)) return shown;
@@ -483,6 +508,9 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
     }
     const MonoTime until = std::min(deadline, d.decoder.Deadline().value_or(deadline));
     if (until <= now && now < d.lastInputCheck + INPUT_CHECK_INTERVAL) return std::nullopt;
+    // A mode asked for is on before a key is waited for; a look at what came needs none, and
+    // the modes go out with the next frame.
+    if (until > now && !d.queued.empty()) d.WriteAll({});
     if (d.WaitForInput(until)) continue;
     const MonoTime after = d.clock.Now();
     const auto escapeEnd = d.decoder.Deadline();
@@ -493,8 +521,11 @@ std::optional<Key> TerminalDevice::ReadKey(MonoTime deadline) {
 void TerminalDevice::Suspend() {
   Impl& d = *impl_;
   if (d.suspended) return;
+  // Our file flags, as the child may change them (non-blocking, append).
+  d.stdinFlags = fcntl(STDIN_FILENO, F_GETFL);
+  d.stdoutFlags = fcntl(STDOUT_FILENO, F_GETFL);
   d.WriteAll(d.presenter.SettleCursor(d.lastScreen) + d.Release(d.mouseOn));
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &shared.saved);
+  SetModes(TCSADRAIN, shared.saved);
   shared.suspended = 1;
   d.suspended = true;
   d.presenter.Invalidate();
@@ -507,7 +538,7 @@ void TerminalDevice::Resume() {
   // Whatever the child left: our file flags, raw mode and drawing modes again.
   if (d.stdinFlags >= 0) fcntl(STDIN_FILENO, F_SETFL, d.stdinFlags);
   if (d.stdoutFlags >= 0) fcntl(STDOUT_FILENO, F_SETFL, d.stdoutFlags);
-  tcsetattr(STDIN_FILENO, TCSANOW, &shared.raw);
+  SetModes(TCSANOW, shared.raw);
   shared.suspended = 0;
   d.suspended = false;
   d.size = QuerySize();  // the child may have seen a resize that was not ours to follow
@@ -540,5 +571,7 @@ std::optional<Key> TerminalDevice::Impl::OnScreen(const Key& k) const {
 }
 
 std::size_t TerminalDevice::BytesSent() const { return impl_->bytesSent; }
+
+void TerminalDevice::EndWithProcess() { impl_->processEnds = true; }
 
 }  // namespace platform

@@ -32,6 +32,11 @@ class TerminalDevice final : public Device {
   // Bytes written to the terminal since it was opened.
   std::size_t BytesSent() const;
 
+  // The process ends right after the device: its end restores the terminal as always, then
+  // holds the signals it handles instead of putting their handlers back and closing what it
+  // opened, which the process's end takes away.
+  void EndWithProcess();
+
   struct Impl;
 
  private:

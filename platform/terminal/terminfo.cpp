@@ -3,8 +3,6 @@
 // turned into pad characters here, so that the presenter only ever sends plain bytes.
 #include "platform/terminal/terminfo.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <optional>
 
@@ -13,11 +11,13 @@
 
 // Last, and without the curses macros: term.h defines a macro for every capability name.
 #define NCURSES_NOMACROS
+#include <curses.h>
 #include <term.h>
 
 namespace platform {
 namespace {
 
+constexpr int NO_TERMINAL = -1;
 constexpr std::string_view ANSI_CURSOR_ADDRESS = "\x1b[%i%p1%d;%p2%dH";
 // DECSCUSR shapes: blinking block and blinking underline, as the PC's cursor blinks.
 constexpr int SHAPE_BLOCK = 1, SHAPE_UNDERLINE = 3;
@@ -149,7 +149,10 @@ TerminalDescription DescribeTerminal(const std::string& term, std::string_view c
   d.caps.utf8 = codeset == "UTF-8";
   d.caps.latin1 = codeset == "ISO-8859-1";
   int status = 0;
-  if (term.empty() || setupterm(term.c_str(), STDOUT_FILENO, &status) != 0) {
+  // Only the entry is ncurses's to read: it gets no terminal, as the device reads and sets the
+  // modes and the size itself and the padding follows the line speed given (six calls fewer).
+  use_env(FALSE);
+  if (term.empty() || setupterm(term.c_str(), NO_TERMINAL, &status) != 0) {
     d.problem = CannotPlaceTheCursor(term, false);
     return d;
   }

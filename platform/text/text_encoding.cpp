@@ -2,6 +2,9 @@
 // and the locale's encoding.
 #include "platform/text/text_encoding.h"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/text/cp437.h"
@@ -217,6 +220,12 @@ bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 bool LocaleIsUtf8() { return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")); }
+
+std::string LocaleCodeset() {
+  if (LocaleIsUtf8()) return "UTF-8";
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
 
 TextEncoding NewFileEncoding() { return LocaleIsUtf8() ? TextEncoding::Utf8 : TextEncoding::Cp437; }
 

@@ -104,6 +104,11 @@ std::string UpperCaseAscii(std::string_view text);
 // (command lines, file names, new files) is UTF-8 there and code page 437 bytes elsewhere.
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 bool LocaleIsUtf8();
+// The character set of the user's locale as nl_langinfo(CODESET) names it ("UTF-8",
+// "ISO-8859-1", "ANSI_X3.4-1968"). A name that says UTF-8 is taken at its word, as the host's
+// text is, and nothing is loaded; for any other the program's LC_CTYPE becomes the user's and
+// the C library answers (a name it has no locale for is the C locale's ASCII).
+std::string LocaleCodeset();
 TextEncoding NewFileEncoding();
 
 }  // namespace platform

@@ -3,13 +3,17 @@
 // to a child that leaves the terminal in a strange mode.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
@@ -24,6 +28,7 @@
 #include "platform/console/mouse.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_device.h"
+#include "tests/unit/latin1_locale.h"
 
 namespace platform {
 namespace {
@@ -473,6 +478,111 @@ TEST_F(TerminalDeviceOnPty, TheKeypadTransmitsWhileOursAndScreenKeepsTheMouseOff
     EXPECT_EQ(ins, key::Extended(key::INS));
     EXPECT_EQ(del, key::Extended(key::DEL));
   }
+}
+
+// The frame's encoding follows the locale's name where it says UTF-8, installed or not (as the
+// host's text does), and the loaded locale's character set where it does not.
+TEST_F(TerminalDeviceOnPty, TheFrameIsEncodedAsTheLocaleNamesIt) {
+  const std::string& locales = LatinOneLocaleFolder();
+  ASSERT_FALSE(locales.empty()) << "localedef could not compile de_DE.ISO-8859-1 (Debian's locales package)";
+  enum class Bytes { Utf8, Latin1, Ascii };
+  struct Case {
+    const char *lcAll, *lang;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {nullptr, "xx_YY.UTF-8", Bytes::Utf8},
+      {"de_DE.ISO-8859-1", "C.UTF-8", Bytes::Latin1},
+      {"", "POSIX", Bytes::Ascii},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) SetUp();
+    SetEnv("LC_ALL", c.lcAll);
+    SetEnv("LANG", c.lang);
+    SetEnv("LOCPATH", locales.c_str());
+    std::setlocale(LC_CTYPE, "C");  // as a program starts
+    HostClock clock;
+    std::string problem, frame;
+    {
+      auto device = TerminalDevice::Open(clock, problem);
+      if (device) {
+        ScreenState screen;
+        screen.Put(1, 1, 0x82, Attribute(15, 1));  // é
+        device->Present(screen);
+        frame = Output(device->BytesSent());
+      }
+    }
+    RestoreStdio();
+    std::setlocale(LC_CTYPE, "C");
+    SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)") + " LANG=" + c.lang);
+    ASSERT_TRUE(problem.empty()) << problem;
+    const bool utf8 = frame.find("\xC3\xA9") != std::string::npos;
+    const bool latin1 = !utf8 && frame.find('\xE9') != std::string::npos;
+    const bool ascii = std::all_of(frame.begin(), frame.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    EXPECT_EQ(utf8, c.bytes == Bytes::Utf8);
+    EXPECT_EQ(latin1, c.bytes == Bytes::Latin1);
+    EXPECT_EQ(ascii, c.bytes == Bytes::Ascii);
+  }
+}
+
+// A child that leaves the terminal's files non-blocking: the program's own flags come back.
+TEST_F(TerminalDeviceOnPty, TheFileFlagsAChildChangedComeBack) {
+  HostClock clock;
+  std::string problem;
+  int whileChild = 0, after = 0;
+  {
+    auto device = TerminalDevice::Open(clock, problem);
+    if (device) {
+      device->Suspend();
+      fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+      whileChild = fcntl(STDOUT_FILENO, F_GETFL);
+      device->Resume();
+      after = fcntl(STDOUT_FILENO, F_GETFL);
+    }
+  }
+  RestoreStdio();
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_NE(whileChild & O_NONBLOCK, 0) << "stdin and stdout share the terminal's open file";
+  EXPECT_EQ(after & O_NONBLOCK, 0);
+}
+
+// At a program's end the terminal is restored as at any other, and the signals the device
+// handled are held to the process's last instant: a hang-up the program was started to
+// ignore (nohup) still changes nothing.
+TEST_F(TerminalDeviceOnPty, AProgramsEndRestoresTheTerminalAndKeepsAnIgnoredHangUpIgnored) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    HostClock clock;
+    std::string problem;
+    {
+      auto device = TerminalDevice::Open(clock, problem);
+      if (!device) _exit(10);
+      ScreenState screen;
+      screen.Put(1, 1, 'Q', Attribute(15, 1));
+      device->Present(screen);
+      device->EndWithProcess();
+    }
+    if (!Same(Modes(), original_)) _exit(11);
+    raise(SIGHUP);
+    raise(SIGWINCH);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::string all = Output(0);
+  for (int i = 0; i < 100 && !all.ends_with("\x1b[?25h"); ++i) {
+    std::this_thread::sleep_for(10ms);
+    all = Output(0);
+  }
+  const termios after = Modes();
+  RestoreStdio();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no terminal, 11: its modes not restored";
+  EXPECT_TRUE(Same(after, original_));
+  ASSERT_GE(all.size(), 6u);
+  EXPECT_EQ(all.substr(all.size() - 6), "\x1b[?25h") << "the cursor shown at the end";
 }
 
 }  // namespace
