@@ -22,7 +22,6 @@ constexpr std::string_view USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SizeHeapForRun();
   if (const auto status = platform::AnswerOptions(argc, argv, "quorra-install", USAGE)) return *status;
   std::string problem;
   auto host = platform::HostPlatform::Create("quorra-install", problem);

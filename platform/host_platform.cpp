@@ -20,15 +20,17 @@ void RingTerminalBell() {
   [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &bell, 1);
 }
 
-}  // namespace
-
-void SizeHeapForRun() {
-  // Each growth of the heap, and each hand-back to the kernel after a large buffer is freed, is
-  // a system call: one growth of this size covers a start, and what is freed stays for reuse.
+// Each growth of the heap, and each hand-back to the kernel after a large buffer is freed, is a
+// system call: one growth of this size covers a program's start, and what is freed stays for
+// reuse. Set before anything is allocated, the C++ runtime's exception buffer included (its
+// constructor runs after those with a priority), in the two programs this file is linked into.
+[[gnu::constructor(101)]] void SizeHeapForRun() {
   constexpr int HEAP_GROWTH = 512 * 1024, HEAP_KEPT = 4 * 1024 * 1024;
   mallopt(M_TOP_PAD, HEAP_GROWTH);
   mallopt(M_TRIM_THRESHOLD, HEAP_KEPT);
 }
+
+}  // namespace
 
 struct HostPlatform::Parts {
   HostClock clock;

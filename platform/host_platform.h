@@ -9,9 +9,6 @@
 
 namespace platform {
 
-// The heap sized for a program's run, before its first allocations.
-void SizeHeapForRun();
-
 class HostPlatform {
  public:
   // Null, with a message for the user in `problem`, when the program cannot run here

@@ -21,7 +21,6 @@ constexpr std::string_view USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SizeHeapForRun();
   if (const auto status = platform::AnswerOptions(argc, argv, "quorrax", USAGE)) return *status;
   // Asked for at once, so that even a program that cannot start or that crashes leaves the
   // user at the prompt rather than rerunning the last task; a normal end takes it back.
