@@ -27,11 +27,12 @@ std::string DosPathText(const std::vector<std::string>& parts) {
 struct HandoverWriter {
   std::string path;
   int fd = -1;
+  off_t length = -1;  // the file's length as this program left it or found it; -1: not known
 };
 
-int HandoverDescriptor(const std::string& path) {
+HandoverWriter& Writer(const std::string& path) {
   static HandoverWriter writer;
-  if (writer.fd >= 0 && writer.path == path) return writer.fd;
+  if (writer.fd >= 0 && writer.path == path) return writer;
   if (writer.fd >= 0) close(writer.fd);
   writer.path = path;
   // Only an existing regular file: the variable could name a device or a pipe, which the
@@ -39,28 +40,34 @@ int HandoverDescriptor(const std::string& path) {
   int error = 0;
   struct stat info {};
   writer.fd = OpenRegularFileNonBlocking(path, O_WRONLY | O_NOFOLLOW, error, info);
-  return writer.fd;
+  writer.length = writer.fd >= 0 ? info.st_size : -1;
+  return writer;
 }
 
 // Replaces the contents of the handover file that the environment names, if it exists. The
-// text goes over what the file held and the rest is cut off after it, which a disk's file
-// system does without writing the file out at once, as it does for a file emptied and written
-// again.
+// text goes over what the file held and the rest is cut off after it (a parent hands the
+// file over empty, so the first write seldom needs the cut), which a disk's file system
+// does without writing the file out at once, as it does for a file emptied and written again.
 void WriteHandover(const Environment& env, std::string_view text) {
   const auto file = env.Get(DIRECTORY_FILE_VARIABLE);
   if (!file || file->empty()) return;
-  const int fd = HandoverDescriptor(*file);
-  if (fd < 0) return;
+  HandoverWriter& writer = Writer(*file);
+  if (writer.fd < 0) return;
   off_t size = 0;
   while (!text.empty()) {
-    const ssize_t written = pwrite(fd, text.data(), text.size(), size);
+    const ssize_t written = pwrite(writer.fd, text.data(), text.size(), size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;
     size += written;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
-  while (ftruncate(fd, size) != 0 && errno == EINTR) {
+  // Between two writes of this program another may have written: the length is known only
+  // from the opening until the first write.
+  if (writer.length < 0 || writer.length > size) {
+    while (ftruncate(writer.fd, size) != 0 && errno == EINTR) {
+    }
   }
+  writer.length = -1;
 }
 
 }  // namespace

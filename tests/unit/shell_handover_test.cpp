@@ -113,6 +113,8 @@ TEST_F(Handover, BothWritesOfAProgramGoIntoTheFileItFoundFirst) {
   dos.ChangeDirectory("UM");
   dos.LeaveDirectories();
   EXPECT_EQ(temp.Read("out/held"), "C:\\UM\nD:\\\nE:\\\n");
+  LeaveBatchEnd(env);
+  EXPECT_EQ(temp.Read("out/held"), "END BATCH\n") << "a shorter text leaves nothing of the longer one";
 }
 
 TEST_F(Handover, ACommandGetsTheDirectoriesButNotTheParentsFile) {
