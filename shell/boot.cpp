@@ -326,12 +326,21 @@ void ChildInterrupts::Ended(int waitStatus) const {
   interruptPending = before_ || (WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGINT) ? 1 : 0;
 }
 
-void RestoreTerminal(const ShellState& state) {
+void RestoreTerminal(ShellState& state) {
   if (state.terminal.fd < 0) return;
   // Most children leave the modes as they found them: one look instead of setting them.
   termios now{};
-  if (tcgetattr(state.terminal.fd, &now) == 0 && SameModes(now, state.terminal.saved)) return;
-  tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved);
+  if ((tcgetattr(state.terminal.fd, &now) == 0 && SameModes(now, state.terminal.saved)) ||
+      tcsetattr(state.terminal.fd, TCSADRAIN, &state.terminal.saved) == 0) {
+    state.terminal.asSavedAt = TerminalModes::Changes();
+  } else {
+    state.terminal.asSavedAt.reset();
+  }
+}
+
+void TerminalForChild(ShellState& state) {
+  if (state.terminal.asSavedAt != TerminalModes::Changes()) RestoreTerminal(state);
+  state.terminal.asSavedAt.reset();  // the child may change them
 }
 
 int Main(int argc, char** argv) {

@@ -43,9 +43,16 @@ void SkipCharacterRest(int fd, char lead) {
 
 }  // namespace
 
+namespace {
+std::uint64_t modeChanges = 0;
+}  // namespace
+
+std::uint64_t TerminalModes::Changes() { return modeChanges; }
+
 TerminalModes::TerminalModes(int fd, void (*change)(termios&))
     : fd_(fd), saved_{}, terminal_(isatty(fd) && tcgetattr(fd, &saved_) == 0) {
   if (!terminal_) return;
+  ++modeChanges;
   termios changed = saved_;
   change(changed);
   tcsetattr(fd_, TCSANOW, &changed);

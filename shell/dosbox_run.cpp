@@ -245,7 +245,7 @@ void RunDosProgram(ShellState& state, const std::string& hostPath, std::string_v
   // On the terminal, also where the output is redirected: the program's output is in the window.
   if (run.video == platform::DosboxVideo::Window) PrintError(program + " is running in DOSBox's window");
 
-  RestoreTerminal(state);
+  TerminalForChild(state);
   run.childSignals = state.childSignals;
   const ChildInterrupts interrupts;
   const platform::DosboxEnd end = platform::RunDosbox(run);

@@ -223,7 +223,7 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     arguments = HostArguments(state, tail);
   }
   arguments.insert(arguments.begin(), hostPath);
-  RestoreTerminal(state);
+  TerminalForChild(state);
   const ChildInterrupts interrupts;
   const platform::ChildEnd end =
       platform::RunChild(hostPath, std::move(arguments), ChildEnvironment(state), {}, state.childSignals);

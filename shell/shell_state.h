@@ -40,6 +40,9 @@ struct BatchFrame {
 struct TerminalState {
   int fd = -1;  // a descriptor of the terminal, -1 when there is none
   termios saved{};
+  // TerminalModes::Changes() when RestoreTerminal last found or set the saved modes; none
+  // before and after a child (which may have changed them).
+  std::optional<std::uint64_t> asSavedAt;
 };
 
 
@@ -109,6 +112,8 @@ class TerminalModes {
   TerminalModes(const TerminalModes&) = delete;
   TerminalModes& operator=(const TerminalModes&) = delete;
   bool Terminal() const { return terminal_; }
+  // How many scopes have changed the modes so far in this program.
+  static std::uint64_t Changes();
 
  private:
   int fd_;
@@ -173,7 +178,11 @@ void RememberLine(ShellState& state, const std::string& line);
 std::vector<std::string> CompleteName(const ShellState& state, std::string_view word);
 
 // Puts the saved terminal modes back (after a child, before the interpreter prints).
-void RestoreTerminal(const ShellState& state);
+void RestoreTerminal(ShellState& state);
+// Before a child: the saved modes, looked at only where something may have changed them since
+// RestoreTerminal last did (a scope of TerminalModes, a child): the interpreter's own changes
+// are scoped, so in a batch file's run of programs the look after each child serves the next.
+void TerminalForChild(ShellState& state);
 
 // Ctrl-C while a child runs is the child's: the terminal sends it to the child and to the
 // interpreter, whose handler only notes it. A child's end puts the note back as it was before

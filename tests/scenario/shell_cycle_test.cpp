@@ -201,16 +201,21 @@ TEST(ShellTerminal, AChildThatLeavesRawModeDoesNotKeepTheTerminal) {
   ShellDrives drives;
   drives.Script("bin/modes", "stty -a > \"$1\"\n");
   drives.Script("bin/rawmode", "stty raw -echo -isig\n");
+  // In a batch file the next program follows at once, with no prompt between them.
+  drives.WriteLines("C/R.BAT", {"@ECHO OFF", "RAWMODE", "MODES INBATCH.TXT", "CHOICE /C:YN /T:Y,0 >NUL", "MODES CHOICE.TXT"});
   PromptSession session(drives);
   ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
   ASSERT_TRUE(session.Type("MODES BEFORE.TXT\r"));
   ASSERT_TRUE(session.Type("RAWMODE\r"));
   ASSERT_TRUE(session.Type("MODES AFTER.TXT\r"));
+  ASSERT_TRUE(session.Type("R\r"));
   session.shell.Send("EXIT\r");
   EXPECT_EQ(session.shell.WaitExit(), 0);
   const std::string before = drives.Read("C/BEFORE.TXT").value_or("");
   EXPECT_NE(before.find(" icanon"), std::string::npos) << before;
-  EXPECT_EQ(drives.Read("C/AFTER.TXT").value_or(""), before);
+  for (const char* file : {"C/AFTER.TXT", "C/INBATCH.TXT", "C/CHOICE.TXT"}) {
+    EXPECT_EQ(drives.Read(file).value_or(""), before) << file;
+  }
 }
 
 TEST(ShellTerminal, CtrlCAtThePromptDropsTheLine) {
