@@ -112,7 +112,7 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
 // The child's end: the directories it left in the handover file, taken as DOS would. The file
 // is empty when it is made and emptied again after a child that wrote in it, so that it is
 // empty at every child's start and a child that writes nothing hands nothing back.
-void TakeHandedBack(ShellState& state) {
+void TakeHandedBack(ShellState& state, std::string_view given) {
   if (state.directoryFd < 0) return;
   std::string text(MAX_HANDOVER_BYTES, '\0');
   ssize_t got;
@@ -123,7 +123,7 @@ void TakeHandedBack(ShellState& state) {
     }
   }
   text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  if (!text.empty()) state.dos->TakeDirectories(text);
+  if (!text.empty()) state.dos->TakeDirectories(text, given);
   // A program that ended in error asks for the prompt: going on with the batch file that
   // started it would run what its failure left behind (the menu's last AUTOEXE.BAT, again).
   std::string_view rest = text;
@@ -200,13 +200,13 @@ std::vector<std::string> HostArguments(const ShellState& state, std::string_view
   return arguments;
 }
 
-std::vector<std::string> ChildEnvironment(const ShellState& state) {
+std::vector<std::string> ChildEnvironment(const ShellState& state, std::string* given) {
   platform::Environment env = state.env;
   // The DOS PATH travels as QUORRA_PATH (empty: none); the host's PATH is the children's.
   env.Set("QUORRA_PATH", state.env.Get("PATH").value_or(""));
   env.Unset("PATH");
   if (state.hostSearchPath) env.Set("PATH", *state.hostSearchPath);
-  for (const auto& [name, value] : state.dos->DirectoryVariables()) env.Set(name, value);
+  for (const auto& [name, value] : state.dos->DirectoryVariables(given)) env.Set(name, value);
   for (const auto& [name, value] : state.dos->Drives().Variables()) env.Set(name, value);
   if (!state.directoryFile.empty()) env.Set(std::string(platform::DIRECTORY_FILE_VARIABLE), state.directoryFile);
   return env.ToStrings();
@@ -224,9 +224,11 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
   }
   arguments.insert(arguments.begin(), hostPath);
   TerminalForChild(state);
+  std::string given;
+  std::vector<std::string> environment = ChildEnvironment(state, &given);
   const ChildInterrupts interrupts;
   const platform::ChildEnd end =
-      platform::RunChild(hostPath, std::move(arguments), ChildEnvironment(state), {}, state.childSignals);
+      platform::RunChild(hostPath, std::move(arguments), std::move(environment), {}, state.childSignals);
   if (end.spawnError == 0) interrupts.Ended(end.status);
   // A child that crashed may have left the terminal in raw mode.
   RestoreTerminal(state);
@@ -245,7 +247,7 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
     state.errorLevel = (128 + WTERMSIG(status)) & 0xFF;
     NoteProgramSignal(state, WTERMSIG(status));
   }
-  TakeHandedBack(state);
+  TakeHandedBack(state, given);
 }
 
 }  // namespace shell

@@ -273,8 +273,8 @@ void RunProgram(ShellState& state, const std::string& hostPath, std::string_view
 // The arguments for a host program: names of existing files and folders as host paths.
 std::vector<std::string> HostArguments(const ShellState& state, std::string_view tail);
 // The environment of a child: the DOS environment with the host's PATH and the directory
-// handover.
-std::vector<std::string> ChildEnvironment(const ShellState& state);
+// handover; the directories handed to it in `given` (DirectoriesText's form) where asked.
+std::vector<std::string> ChildEnvironment(const ShellState& state, std::string* given = nullptr);
 
 // ---- DOS paths for the commands (file_access.cpp; the file commands' helpers are in file_access.h) ----
 // What the commands say of a drive letter that names no drive.

@@ -169,13 +169,18 @@ class Dos {
   void RunCommand(std::string_view command, QUORRA_HERE);
 
   // ---- Directories handed between programs (dos_handover.cpp) ----
-  // QUORRA_DIR_<letter> for every mapped drive but the current one, for a child's environment.
-  std::map<std::string, std::string> DirectoryVariables() const;
+  // QUORRA_DIR_<letter> for every mapped drive but the current one, for a child's environment;
+  // with `asText`, the same directories as DirectoriesText gives them, from the same reading
+  // of the working directory.
+  std::map<std::string, std::string> DirectoryVariables(std::string* asText = nullptr) const;
   // Every mapped drive's current directory, one a line ("C:\UM\n"), the current drive first.
   std::string DirectoriesText() const;
   // Takes such a text from a child that has ended: the first line's drive becomes current and
-  // each drive goes to its directory; lines that no longer resolve are passed over.
-  void TakeDirectories(std::string_view text);
+  // each drive goes to its directory; lines that no longer resolve are passed over. `given`:
+  // the directories the child was handed (DirectoryVariables' text at its start); a child that
+  // hands them back as they were changes nothing, which is then known without a look at the
+  // working directory (a child cannot change this program's).
+  void TakeDirectories(std::string_view text, std::optional<std::string_view> given = std::nullopt);
   // Writes DirectoriesText into the file QUORRA_CWD_FILE names, when it names one that exists
   // (it is never created here), and BATCH_END_LINE when the batch files are to end. Never throws.
   void LeaveDirectories() const;

@@ -86,19 +86,8 @@ void Dos::TakeDirectoryVariables() {
   }
 }
 
-std::map<std::string, std::string> Dos::DirectoryVariables() const {
+std::map<std::string, std::string> Dos::DirectoryVariables(std::string* asText) const {
   std::map<std::string, std::string> variables;
-  const auto here = WorkingLocation();
-  for (const auto& [letter, folder] : drives_.Drives()) {
-    if (here && letter == here->drive) continue;
-    std::vector<std::string> parts;
-    DriveDirectory(letter, here, parts);
-    variables[std::string(DIRECTORY_VARIABLE_PREFIX) + letter] = DosPathText(parts);
-  }
-  return variables;
-}
-
-std::string Dos::DirectoriesText() const {
   const auto here = WorkingLocation();
   std::string text;
   if (here) {
@@ -111,12 +100,21 @@ std::string Dos::DirectoriesText() const {
     if (here && letter == here->drive) continue;
     std::vector<std::string> parts;
     DriveDirectory(letter, here, parts);
-    text += std::string{letter, ':'} + DosPathText(parts) + "\n";
+    const std::string path = DosPathText(parts);
+    variables[std::string(DIRECTORY_VARIABLE_PREFIX) + letter] = path;
+    text += std::string{letter, ':'} + path + "\n";
   }
+  if (asText != nullptr) *asText = std::move(text);
+  return variables;
+}
+
+std::string Dos::DirectoriesText() const {
+  std::string text;
+  DirectoryVariables(&text);
   return text;
 }
 
-void Dos::TakeDirectories(std::string_view text) {
+void Dos::TakeDirectories(std::string_view text, std::optional<std::string_view> given) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -131,7 +129,7 @@ void Dos::TakeDirectories(std::string_view text) {
   // The directories the child was given, handed back as they were: nothing to change.
   std::string handed;
   for (const std::string& line : lines) handed += line + "\n";
-  if (handed == DirectoriesText()) return;
+  if (given ? handed == *given : handed == DirectoriesText()) return;
   try {
     ChangeDrive(UpperAscii(lines.front()[0]));
   } catch (const DosError&) {

@@ -83,6 +83,25 @@ TEST_F(Handover, TheParentGoesOnWhereTheChildLeftOff) {
   }
 }
 
+// A child that hands back the directories it was given changed nothing: the interpreter
+// stays where the host's working directory is, also where its folder was renamed meanwhile
+// and another took the old name; directories that differ are taken.
+TEST_F(Handover, DirectoriesHandedBackAsTheyWereGivenChangeNothing) {
+  Dos dos(Drives(), Environment{});
+  dos.ChangeDirectory("UM");
+  std::string given;
+  const auto variables = dos.DirectoryVariables(&given);
+  EXPECT_EQ(given, dos.DirectoriesText());
+  EXPECT_EQ(variables, dos.DirectoryVariables());
+  std::filesystem::rename(temp.Path() + "/C/UM", temp.Path() + "/C/MOVED");
+  std::filesystem::create_directories(temp.Path() + "/C/UM");
+  dos.TakeDirectories(given, given);
+  EXPECT_EQ(dos.CurrentDirectory(), "C:\\MOVED");
+  dos.TakeDirectories("C:\\UM\nD:\\WORK\n", given);
+  EXPECT_EQ(dos.CurrentDirectory(), "C:\\UM");
+  EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\WORK");
+}
+
 TEST_F(Handover, ALeavingProgramWritesOnlyIntoAFileThatExists) {
   const std::string file = temp.Write("out/cwd", "old contents that are longer\n");
   Dos dos(Drives(), Environment(std::map<std::string, std::string>{{"QUORRA_CWD_FILE", file}}));
