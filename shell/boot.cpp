@@ -83,21 +83,32 @@ void OnTermination(int signalNumber) {
   raise(signalNumber);
 }
 
-// The handled signals need no reset in a child (SignalIsOurs); SIGQUIT, ignored, does.
-constexpr std::uint64_t SELF_CHECKING_SIGNALS =
-    platform::SignalBit(SIGINT) | platform::SignalBit(SIGTERM) | platform::SignalBit(SIGHUP);
+// SIGQUIT, and SIGPIPE where it came ignored, are ignored here through a handler that does
+// nothing: execve gives a child every handled signal at its default, where an ignored one
+// would be reset in every child. A broken pipe still fails the write with EPIPE, and the
+// calls a signal interrupts go on (SA_RESTART; the prompt's wait goes on after EINTR). The
+// job-control signals stay ignored where they are: a handled SIGTTOU or SIGTTIN would stop
+// nothing and make a background write or read to the terminal start over for ever.
+void OnIgnoredHere(int signalNumber) { platform::SignalIsOurs(signalNumber); }
+
+// The handled signals need no reset in a child (SignalIsOurs).
+constexpr std::uint64_t SELF_CHECKING_SIGNALS = platform::SignalBit(SIGINT) | platform::SignalBit(SIGTERM) |
+                                                platform::SignalBit(SIGHUP) | platform::SignalBit(SIGQUIT) |
+                                                platform::SignalBit(SIGPIPE);
 
 void InstallSignals() {
   platform::ServeSignalsInThisProcess();
-  struct sigaction action {};
+  struct sigaction action {}, brokenPipe {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnInterrupt;  // no SA_RESTART: a read at the prompt ends with EINTR
   sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = SIG_IGN;
-  sigaction(SIGQUIT, &action, nullptr);
   action.sa_handler = OnTermination;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  action.sa_handler = OnIgnoredHere;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGQUIT, &action, nullptr);
+  if (sigaction(SIGPIPE, nullptr, &brokenPipe) == 0 && brokenPipe.sa_handler == SIG_IGN) sigaction(SIGPIPE, &action, nullptr);
 }
 
 std::string SelfPath(const char* argv0) {

@@ -218,10 +218,13 @@ TEST(ShellTerminal, AChildThatLeavesRawModeDoesNotKeepTheTerminal) {
   }
 }
 
-TEST(ShellTerminal, CtrlCAtThePromptDropsTheLine) {
+// Ctrl-\\ (SIGQUIT), which the interpreter ignores, does nothing there.
+TEST(ShellTerminal, CtrlCAtThePromptDropsTheLineAndCtrlBackslashDoesNothing) {
   ShellDrives drives;
   PromptSession session(drives);
   ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
+  session.shell.Send("\x1c");
+  std::this_thread::sleep_for(100ms);
   session.shell.Send("ECHO dropped");
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(session.Type("\x03"));
@@ -311,6 +314,19 @@ TEST(ShellChildren, StartWithTheUsualSignalsAtTheirDefaultAndNothingBlocked) {
       EXPECT_EQ(field("SigIgn") & (1ull << (signal - 1)), 0u) << start << strsignal(signal) << "\n" << status;
     }
   }
+}
+
+// Where the interpreter was started with SIGPIPE ignored, it stays ignored for itself: output
+// into a pipe that was closed fails and the batch file goes on.
+TEST(ShellSignals, ABrokenPipeLeavesAnInterpreterThatIgnoresItRunning) {
+  ShellDrives drives;
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "a line of text that fills the pipe\r\n";
+  drives.Write("C/MANY.TXT", many);
+  drives.WriteLines("C/B.BAT", {"@ECHO OFF", "TYPE MANY.TXT", "TYPE MANY.TXT", "ECHO done > DONE.TXT"});
+  drives.launcher = {"/bin/sh", "-c", "trap '' PIPE; \"$0\" \"$@\" | head -c 1 > /dev/null"};
+  drives.Line("B");
+  EXPECT_EQ(drives.Read("C/DONE.TXT").value_or(""), "done \r\n");
 }
 
 }  // namespace
