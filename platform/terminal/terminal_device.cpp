@@ -482,13 +482,22 @@ bool TerminalDevice::Impl::WaitForInput(MonoTime until) {
     activity = true;
   }
   if (ready > 0 && !suspended && FD_ISSET(STDIN_FILENO, &readable)) {
-    char bytes[4096];
-    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), clock.Now());
-      activity = true;
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      EndAsHangUp();  // in raw mode a read ends with nothing only when the terminal hung up
+    // One byte at a time, as far as the next key needs: what is typed after the key that ends
+    // the program (Enter on an entry) stays with the terminal for the programs it runs, as the
+    // keyboard's buffer kept it under DOS. The bytes of a key begun are taken while they are
+    // there, so that a sequence is not cut by the Escape delay between two looks.
+    for (;;) {
+      char byte = 0;
+      const ssize_t n = read(STDIN_FILENO, &byte, 1);
+      if (n > 0) {
+        decoder.Feed(std::string_view(&byte, 1), clock.Now());
+        activity = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        EndAsHangUp();  // in raw mode a read ends with nothing only when the terminal hung up
+      }
+      if (n <= 0 || !decoder.Pending()) break;
+      pollfd more{STDIN_FILENO, POLLIN, 0};
+      if (poll(&more, 1, 0) != 1 || (more.revents & POLLIN) == 0) break;
     }
   }
   return activity;

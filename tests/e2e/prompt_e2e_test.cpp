@@ -262,6 +262,28 @@ const CtrlCCase CTRL_C_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, CtrlCInAnEntry, testing::ValuesIn(CTRL_C_CASES),
                          [](const testing::TestParamInfo<CtrlCCase>& info) { return info.param.name; });
 
+// A key that comes with the Enter that runs an entry, in the same burst, is the entry's: the
+// menu takes no more than the Enter, the entry's PAUSE takes the key, and the menu comes back
+// without another.
+TEST(TypedAheadInTheMenu, AKeyThatComesWithTheEnterGoesToTheEntry) {
+  MenuDrive menu("HELLO,ECHO HELLO THERE>HELLO.TXT,PAUSE,X");
+  const std::filesystem::path ran = menu.drive.Host("C:\\UM\\HELLO.TXT");
+  auto session = menu.Boot();
+  ASSERT_TRUE(session);
+  ASSERT_TRUE(session->WaitFor("the menu", MenuShown));
+  ASSERT_TRUE(session->WaitForQuiet(300ms, {CLOCK_ROW}));
+  ASSERT_TRUE(session->SendText("\rx"));
+  ASSERT_TRUE(session->WaitFor("the entry run", [&ran](const Screen&) { return std::filesystem::exists(ran); }));
+  ASSERT_TRUE(session->WaitFor("the menu back, the PAUSE answered by the key", MenuShown));
+  ASSERT_TRUE(session->WaitForQuiet(300ms, {CLOCK_ROW}));
+  EXPECT_TRUE(MenuShown(session->Last())) << session->Report();
+  ASSERT_TRUE(session->SendKeys({"Escape"}));
+  ASSERT_TRUE(session->WaitFor("the prompt", [](const Screen& s) { return s.RowStartingWith("C:\\UM>") > 0; }));
+  ASSERT_TRUE(session->SendText("EXIT"));
+  ASSERT_TRUE(session->SendKeys({"Enter"}));
+  ASSERT_TRUE(session->WaitForExit());
+}
+
 TEST(FailingEntryInTerminal, KeepsItsMessageOnTheScreenUntilAKey) {
   MenuDrive menu("TYPO,HTPO,X");
   auto session = menu.Boot();
