@@ -108,7 +108,9 @@ void InstallSignals() {
   action.sa_handler = OnIgnoredHere;
   action.sa_flags = SA_RESTART;
   sigaction(SIGQUIT, &action, nullptr);
-  if (sigaction(SIGPIPE, nullptr, &brokenPipe) == 0 && brokenPipe.sa_handler == SIG_IGN) sigaction(SIGPIPE, &action, nullptr);
+  if (sigaction(SIGPIPE, nullptr, &brokenPipe) == 0 && brokenPipe.sa_handler == SIG_IGN) {
+    sigaction(SIGPIPE, &action, nullptr);
+  }
 }
 
 std::string SelfPath(const char* argv0) {

@@ -137,7 +137,8 @@ int VforkSpawn(pid_t& child, const std::string& program, char* const argv[], cha
   int toDefault[HIGHEST_SIGNAL];
   int count = 0;
   for (int signal = 1; signal <= HIGHEST_SIGNAL; ++signal) {
-    if ((signals.toDefault & SignalBit(signal)) != 0 && signal != SIGKILL && signal != SIGSTOP) toDefault[count++] = signal;
+    const bool reset = (signals.toDefault & SignalBit(signal)) != 0 && signal != SIGKILL && signal != SIGSTOP;
+    if (reset) toDefault[count++] = signal;
   }
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -185,7 +186,7 @@ ChildEnd RunChild(const std::string& program, std::vector<std::string> arguments
   pid_t child = 0;
   if (!signals) signals = SignalsForChildren();
   end.spawnError = signals ? VforkSpawn(child, program, argv.data(), envp.data(), streams, *signals)
-                                    : Spawn(child, program, argv.data(), envp.data(), streams);
+                           : Spawn(child, program, argv.data(), envp.data(), streams);
   if (end.spawnError != 0) return end;
   while (waitpid(child, &end.status, 0) < 0 && errno == EINTR) {
   }

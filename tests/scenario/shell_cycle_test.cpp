@@ -202,7 +202,8 @@ TEST(ShellTerminal, AChildThatLeavesRawModeDoesNotKeepTheTerminal) {
   drives.Script("bin/modes", "stty -a > \"$1\"\n");
   drives.Script("bin/rawmode", "stty raw -echo -isig\n");
   // In a batch file the next program follows at once, with no prompt between them.
-  drives.WriteLines("C/R.BAT", {"@ECHO OFF", "RAWMODE", "MODES INBATCH.TXT", "CHOICE /C:YN /T:Y,0 >NUL", "MODES CHOICE.TXT"});
+  drives.WriteLines("C/R.BAT",
+                    {"@ECHO OFF", "RAWMODE", "MODES INBATCH.TXT", "CHOICE /C:YN /T:Y,0 >NUL", "MODES CHOICE.TXT"});
   PromptSession session(drives);
   ASSERT_TRUE(session.shell.WaitFor("C:\\>"));
   ASSERT_TRUE(session.Type("MODES BEFORE.TXT\r"));

@@ -121,7 +121,8 @@ TEST(ChildProcessTest, WithSelfCheckingHandlersTheChildStillStartsWithTheUsualDe
     ASSERT_TRUE(signals.has_value());
     EXPECT_FALSE(signals->blockAcrossStart);
     EXPECT_EQ(signals->clearMask, blockedHere);
-    EXPECT_EQ(signals->toDefault & (Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGPIPE) | Bit(SIGQUIT)), Bit(SIGPIPE) | Bit(SIGQUIT));
+    const std::uint64_t watched = Bit(SIGINT) | Bit(SIGTERM) | Bit(SIGPIPE) | Bit(SIGQUIT);
+    EXPECT_EQ(signals->toDefault & watched, Bit(SIGPIPE) | Bit(SIGQUIT));
     const ChildEnd end = RunChild("/bin/sh", {"sh", "-c", "exec cat /proc/self/status > '" + status + "'"},
                                   {"PATH=/usr/bin:/bin"}, {}, signals);
     ASSERT_EQ(end.spawnError, 0);
