@@ -260,13 +260,25 @@ TerminalFilter& TerminalOutputFilter() {
   return filter;
 }
 
+// Whether standard output (1) and error (2) are terminals: 1 yes, 0 no, -1 not asked yet.
+int standardStreamIsTerminal[3] = {-1, -1, -1};
+
+bool IsTerminal(int fd) {
+  if (fd != 1 && fd != 2) return isatty(fd) != 0;
+  int& known = standardStreamIsTerminal[fd];
+  if (known < 0) known = isatty(fd) != 0 ? 1 : 0;
+  return known == 1;
+}
+
 }  // namespace
+
+void StandardOutputMoved() { standardStreamIsTerminal[1] = -1; }
 
 bool WriteAll(int fd, std::string_view text) {
   // Text for a terminal loses the control sequences that are no ANSI.SYS's; a file or a pipe
   // gets every byte.
   std::string filtered;
-  if (isatty(fd)) {
+  if (IsTerminal(fd)) {
     filtered = TerminalOutputFilter().Filter(text);
     text = filtered;
   }

@@ -24,6 +24,7 @@ StreamScope::~StreamScope() {
   if (savedOut_ >= 0) {
     dup2(savedOut_, 1);
     close(savedOut_);
+    StandardOutputMoved();
   }
   if (savedIn_ >= 0) {
     dup2(savedIn_, 0);
@@ -43,6 +44,7 @@ bool StreamScope::Use(int target, int fd) {
     return false;
   }
   dup2(fd, target);
+  if (target == 1) StandardOutputMoved();
   return true;
 }
 

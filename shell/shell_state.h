@@ -93,6 +93,10 @@ extern volatile sig_atomic_t interruptPending;
 // Writes all of `text` to `fd`, through the terminal filter (terminal_filter.h) when `fd` is a
 // terminal; false when it cannot.
 bool WriteAll(int fd, std::string_view text);
+// Standard output was moved (a redirection, or its end): the next write asks again whether
+// it is a terminal. Standard output and error are asked once otherwise: only a redirection
+// of this program's changes what they are.
+void StandardOutputMoved();
 void Print(std::string_view text);              // standard output, as it is redirected
 void PrintLine(std::string_view text);          // with CR LF
 void PrintError(std::string_view text);         // standard error, with CR LF

@@ -84,6 +84,23 @@ TEST_P(ShellOutputFilter, KeepsEveryByteInARedirectedFile) {
   EXPECT_EQ(drives.Read("C/ECHOED.TXT"), c.written + "\r\n");
 }
 
+// Where the output goes is looked at again after every redirection and its end: the terminal
+// before and after a redirected line gets the filtered text, the file every byte.
+TEST(ShellOutputFilterAroundRedirections, TheTerminalAndTheFileEachGetTheirOwn) {
+  ShellDrives drives;
+  const std::string written = "{A}a\x1b[6nb{/}";
+  drives.Write("C/CASE.TXT", written + "\r\n");
+  drives.WriteLines("C/LINES.BAT", {"@ECHO OFF", "TYPE CASE.TXT", "TYPE CASE.TXT > TYPED.TXT", "TYPE CASE.TXT"});
+  PtyShell shell(drives, {"/C", "LINES"});
+  ASSERT_EQ(shell.WaitExit(), 0);
+  EXPECT_EQ(drives.Read("C/TYPED.TXT"), written + "\r\n");
+  const std::string& output = shell.Output();
+  const std::size_t first = output.find("{A}ab{/}");
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_NE(output.find("{A}ab{/}", first + 1), std::string::npos) << output;
+  EXPECT_EQ(output.find("\x1b[6n"), std::string::npos) << output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, ShellOutputFilter, testing::ValuesIn(FILTER_CASES),
                          [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
