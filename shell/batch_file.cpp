@@ -71,8 +71,7 @@ bool BatchFile::Current(int& error) {
   int openError = 0;
   const int fd = platform::OpenRegularFileToRead(hostPath_, openError, info);
   if (fd < 0) {
-    error = openError == platform::NOT_A_REGULAR_FILE ? platform::err::ACCESS_DENIED
-                                                      : platform::ErrorNumberFromErrno(openError);
+    error = platform::ErrorNumberFromErrno(openError);
     return false;
   }
   fd_ = fd;

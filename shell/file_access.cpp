@@ -37,8 +37,7 @@ int OpenFile(const std::string& hostPath, int flags, int& error) {
   int hostError = 0;
   const int fd = platform::OpenRegularFile(hostPath, flags, hostError);
   if (fd < 0) {
-    error = hostError == platform::NOT_A_REGULAR_FILE ? platform::err::ACCESS_DENIED
-                                                     : platform::ErrorNumberFromErrno(hostError);
+    error = platform::ErrorNumberFromErrno(hostError);
   }
   return fd;
 }

@@ -13,6 +13,7 @@
 #include "shell/dos_program.h"
 #include "shell/file_access.h"
 #include "platform/dos/child_process.h"
+#include "platform/text/text_encoding.h"
 #include "shell/file_paths.h"
 #include "shell/host_wildcards.h"
 #include "shell/shell_state.h"
@@ -85,8 +86,7 @@ std::optional<std::string> FindInHostFolder(ShellState& state, const std::string
   const platform::FolderListings::Names* listing = state.dos->Listings().Folder(folder);
   if (listing == nullptr) return std::nullopt;
   std::vector<std::string> names = listing->Matching(word);
-  std::string lower = word;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = platform::LowerCaseAscii(word);
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == lower; });
   std::stable_partition(names.begin(), names.end(), [&](const std::string& name) { return name == word; });
   for (const std::string& name : names) {

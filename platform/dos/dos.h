@@ -83,7 +83,7 @@ bool HasForbiddenCharacter(std::string_view name, bool wildcardsAllowed = false)
 bool IsDeviceName(std::string_view name);
 // DOS wildcard match of a file name against a pattern, without regard to case.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
-// The run-time error number for a host errno.
+// The run-time error number for a host errno, or for NOT_A_REGULAR_FILE (regular_file.h).
 int ErrorNumberFromErrno(int hostErrno);
 // The host's working directory as it is now; empty when it cannot be read (removed).
 std::string HostWorkingDirectory();

@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 
 #include "platform/text/character_properties.h"
+#include "platform/text/text_encoding.h"
 
 namespace platform {
 namespace {
@@ -48,12 +48,6 @@ std::int64_t SafeStep(const timespec& modified) {
   // Two ticks of the coarse clock: the time of a change lags the change by up to one.
   static const std::int64_t tick = Nanoseconds(KernelClock(CLOCK_REALTIME_COARSE, SYS_clock_getres));
   return tick > 0 ? 2 * tick : WHOLE_SECONDS_STEP;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
 }
 
 }  // namespace
@@ -121,7 +115,7 @@ std::vector<std::string> FolderListings::Names::Matching(std::string_view name) 
   // A folder that may be searched but not listed: the name as written and in lower case.
   if (!listed_) {
     std::vector<std::string> names{std::string(name)};
-    if (std::string lower = LowerAscii(name); lower != name) names.push_back(std::move(lower));
+    if (std::string lower = LowerCaseAscii(name); lower != name) names.push_back(std::move(lower));
     return names;
   }
   std::vector<std::string> names;

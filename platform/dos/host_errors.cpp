@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ int ErrorNumberFromErrno(int hostErrno) {
     case EISDIR: return err::ACCESS_DENIED;
     case EBUSY: return err::WRITE_PROTECTED;
     case ENXIO: case ENODEV: return err::DRIVE_NOT_READY;
+    case NOT_A_REGULAR_FILE: return err::ACCESS_DENIED;  // a FIFO, a device or a folder opened as a file
     default: return err::DEVICE_FAILURE;
   }
 }

@@ -212,6 +212,14 @@ std::string UpperCaseAscii(std::string_view text) {
   return upper;
 }
 
+std::string LowerCaseAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   for (const char* setting : {lcAll, lcCtype, lang}) {
     if (setting != nullptr && *setting != '\0') return NamesUtf8(setting);

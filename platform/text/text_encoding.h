@@ -99,6 +99,9 @@ std::string UpperCaseText(std::string_view text);
 
 // The ASCII letters in upper case, every other character as it is: DOS names.
 std::string UpperCaseAscii(std::string_view text);
+// The ASCII letters in lower case, every other character as it is: the spelling host programs
+// are given.
+std::string LowerCaseAscii(std::string_view text);
 
 // Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG) is UTF-8; the host's text
 // (command lines, file names, new files) is UTF-8 there and code page 437 bytes elsewhere.

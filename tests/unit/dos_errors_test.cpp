@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -19,6 +20,8 @@ TEST(ErrorNumberFromErrno, MapsEveryHostErrorToItsNumber) {
       {EPERM, 75},        {EROFS, 70},   {EXDEV, 74},  {EIO, 57},    {ENOMEM, 7},
       {ENOSPC, 61},       {EDQUOT, 61},  {EEXIST, 58}, {ENAMETOOLONG, 64},
       {ENOTEMPTY, 75},    {EISDIR, 75},  {EBUSY, 70},  {ENXIO, 71},  {ENODEV, 71},
+      // What an opening found to be no regular file (a FIFO, a device, a folder).
+      {NOT_A_REGULAR_FILE, 75},
       // Anything else is a device failure.
       {EINVAL, 57},       {EFBIG, 61},   {ELOOP, 57},  {0, 57},
   };
